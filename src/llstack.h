@@ -1,0 +1,52 @@
+// llstack: an unbounded last-in, first-out stack of 8-byte elements, kept as a singly linked
+// list of heap nodes behind a small handle. The module never looks inside an element: one stack
+// type serves operands and operators alike, and only the caller knows which member is valid.
+#ifndef LLSTACK_H
+#define LLSTACK_H
+
+#include <cstdint>
+
+// An operator waiting for its right-hand side, with the bracket level it was read at.
+struct op_entry {
+    char symbol;
+    int32_t level;
+};
+
+// The element, copied whole on every push, top and pop. When only `num` is set, the last four
+// bytes are left undefined.
+union stack_data {
+    int32_t num;
+    op_entry op;
+};
+static_assert(sizeof(stack_data) == 8, "an element is one 8-byte value");
+
+struct stack_node {
+    stack_data data;
+    stack_node *next; // the node below; null for the bottom node
+};
+
+// Invariant: the stack is empty exactly when `top` is null; following `next` from `top` visits
+// the elements from the newest to the oldest and ends at null.
+struct stack {
+    stack_node *top;
+};
+
+// Returns a new empty stack, owned by the caller. There is no operation that destroys one.
+stack *create_stack();
+
+// Returns 1 if `s` holds no element, else 0.
+int is_empty(stack *s);
+
+// Puts a copy of `data` on top of `s`, in a node of its own.
+void push_stack(stack *s, stack_data data);
+
+// Returns a copy of the top element and leaves `s` as it was. `s` must not be empty.
+stack_data top_stack(stack *s);
+
+// Unlinks the top node, releases it and returns a copy of its element. `s` must not be empty.
+stack_data pop_stack(stack *s);
+
+// Calls `print` once per element, from the top down to the bottom; prints nothing itself.
+void print_stack(stack *s, void (*print)(stack_data));
+
+#endif

@@ -1,0 +1,259 @@
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "evaluate.h"
+#include "support.h"
+
+namespace {
+
+struct value_case {
+    const char *text;
+    int32_t value;
+    const char *rule;
+};
+
+const value_case value_cases[] = {
+    {"1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", 14, "the program's own expression"},
+    {"7 - 2 - 1", 4, "- associates to the left"},
+    {"16 / 4 / 2", 2, "/ associates to the left"},
+    {"10 - 4 + 3", 9, "+ and - share a priority, left to right"},
+    {"2 * 3 / 4", 1, "* and / share a priority, left to right"},
+    {"2 + 3 * 4", 14, "* binds tighter than +"},
+    {"2 * 3 + 4", 10, "* binds tighter than +, on the left"},
+    {"100 - 10 * 3 / 4", 93, "a product chain inside a difference"},
+    {"( 1 + 2 ) * ( 3 + 4 )", 21, "brackets beat priority"},
+    {"2 * ( 3 + ( 4 - 1 ) * 2 )", 18, "nested brackets"},
+    {"2 * ( 3 + 4 ) * 5", 70, "a bracket in the middle of a chain"},
+    {"( ( 1 + 2 ) * ( 3 + 4 ) ) * 2", 42, "brackets around brackets"},
+    {"( ( ( 7 ) ) )", 7, "brackets around a lone operand"},
+    {"7 / 2", 3, "the quotient is truncated"},
+    {"-7 / 2", -3, "truncated toward zero, negative left operand"},
+    {"7 / -2", -3, "truncated toward zero, negative right operand"},
+    {"-7 / -2", 3, "truncated toward zero, both negative"},
+    {"-7 - -3", -4, "operand tokens that begin with - are negative"},
+    {"+5 * 2", 10, "an operand may carry a +"},
+    {"8", 8, "a lone operand"},
+    {"12abc + 3", 15, "an operand is read up to its first non-digit"},
+    {"007 + 1", 8, "leading zeros"},
+    {"\t5 + 1", 6, "white space other than the space is skipped before an operand"},
+    {"- + 3", 3, "a sign without digits reads as 0"},
+    {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
+    {"1 +x 2", 3, "an operator is read by its first character"},
+    {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost"},
+    {"2147483647", INT32_MAX, "the largest operand"},
+    {"-2147483648", INT32_MIN, "the smallest operand"},
+    {"2147483646 + 1", INT32_MAX, "a sum that just fits"},
+    {"-2147483647 - 1", INT32_MIN, "a difference that just fits"},
+    {"-65536 * 32768", INT32_MIN, "a product that just fits"},
+    {"-2147483648 / 1", INT32_MIN, "the smallest value divided by one"},
+    {"-2147483648 / 2", -1073741824, "the smallest value halved"},
+};
+
+TEST(Process, EvaluatesWellFormedText) {
+    for (const value_case &c : value_cases) {
+        SCOPED_TRACE(std::string(c.text) + ": " + c.rule);
+        EXPECT_EQ(evaluate_text(c.text), c.value);
+    }
+}
+
+TEST(Process, LeavesResultAndEndMarkerOnTheStacks) {
+    EXPECT_EQ(evaluate_text("1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )"), 14);
+    EXPECT_EQ(pop_stack(numstack).num, 14);
+    EXPECT_EQ(is_empty(numstack), 1);
+    op_entry marker = pop_stack(opstack).op;
+    EXPECT_EQ(marker.symbol, '$');
+    EXPECT_EQ(marker.level, 0);
+    EXPECT_EQ(is_empty(opstack), 1);
+    EXPECT_EQ(blevel, 0);
+}
+
+TEST(Process, GluedClosingBracketLeavesLevelRaised) {
+    EXPECT_EQ(evaluate_text("( 1 + 2) * 3"), 7);
+    EXPECT_EQ(blevel, 1);
+}
+
+TEST(Process, SplitsTheTextInPlace) {
+    reset_state();
+    char text[] = "  1  + 22";
+    EXPECT_EQ(process(text), 23);
+    EXPECT_EQ(0, memcmp(text,
+                        "  1\0 +\0"
+                        "22",
+                        sizeof text));
+}
+
+// A level deep enough that 10 * level leaves 32 bits: + inside the bracket must still rank above
+// the * outside it.
+TEST(Process, KeepsPrioritiesInOrderAtExtremeDepth) {
+    const int32_t depths[] = {214748364, INT32_MAX - 1};
+    for (int32_t depth : depths) {
+        SCOPED_TRACE(depth);
+        reset_state();
+        blevel = depth;
+        char text[] = "2 * ( 3 + 4 )";
+        EXPECT_EQ(process(text), 14);
+    }
+}
+
+struct priority_case {
+    char symbol;
+    int32_t level;
+    int64_t priority;
+};
+
+TEST(ComputePriority, FollowsTheTable) {
+    const priority_case cases[] = {
+        {'$', 0, -5},
+        {'$', 7, -5},
+        {'$', -3, -5},
+        {'+', 0, 0},
+        {'-', 0, 0},
+        {'*', 0, 1},
+        {'/', 0, 1},
+        {'+', 1, 10},
+        {'/', 1, 11},
+        {'-', 2, 20},
+        {'*', 2, 21},
+        {'+', -1, -10},
+        {'*', INT32_MAX, 21474836471},
+        {'-', INT32_MIN, -21474836480},
+    };
+    for (const priority_case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.symbol) + " at level " + std::to_string(c.level));
+        EXPECT_EQ(compute_priority(c.symbol, c.level), c.priority);
+    }
+}
+
+struct operation_case {
+    int32_t left;
+    char symbol;
+    int32_t right;
+    int32_t result;
+};
+
+TEST(PerformOperation, ComputesTheFourOperations) {
+    const operation_case cases[] = {
+        {2, '+', 3, 5},
+        {2, '-', 3, -1},
+        {-4, '*', 3, -12},
+        {7, '/', 2, 3},
+        {-7, '/', 2, -3},
+        {INT32_MAX, '+', INT32_MIN, -1},
+        {INT32_MIN, '-', INT32_MIN, 0},
+        {INT32_MIN, '*', 1, INT32_MIN},
+        {INT32_MIN, '/', INT32_MIN, 1},
+        {0, '/', -5, 0},
+    };
+    for (const operation_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " " + c.symbol + " " + std::to_string(c.right));
+        EXPECT_EQ(perform_operation(c.left, c.right, c.symbol), c.result);
+    }
+}
+
+struct fatal_case {
+    const char *text;
+    const char *message;
+};
+
+// Every fatal message goes to standard output, nothing to standard error, and the status is 1.
+TEST(Process, EndsWithMessageAndStatusOne) {
+    const fatal_case cases[] = {
+        {"1 % 2", "You should never have come here, % \n"},
+        {"2 * (3 + 4)", "You should never have come here, 4 \n"},
+        {"1 + 2 % 3", "You should never have come here, % \n"},
+        {"1 % 2 @ 3", "You should never have come here, @ \n"}, // the incoming symbol is named first
+        {"1 $ 2", "Sir, you have a bug, $ \n"},
+        {"1 / 0", "Division by zero: 1 / 0 \n"},
+        {"5 / ( 3 - 3 )", "Division by zero: 5 / 0 \n"},
+        {"0 / 0", "Division by zero: 0 / 0 \n"},
+        {"2147483647 + 1", "Overflow: 2147483647 + 1 \n"},
+        {"-2147483648 - 1", "Overflow: -2147483648 - 1 \n"},
+        {"-2147483647 - 1 - 1", "Overflow: -2147483648 - 1 \n"}, // an intermediate result
+        {"65536 * 32768", "Overflow: 65536 * 32768 \n"},
+        {"-2147483648 * -1", "Overflow: -2147483648 * -1 \n"},
+        {"-2147483648 / -1", "Overflow: -2147483648 / -1 \n"},
+        {"2147483648", "Operand out of range: 2147483648 \n"},
+        {"-2147483649 + 1", "Operand out of range: -2147483649 \n"},
+        {"1 + 99999999999999999999999abc", "Operand out of range: 99999999999999999999999abc \n"},
+    };
+    for (const fatal_case &c : cases) {
+        SCOPED_TRACE(c.text);
+        outcome result = evaluate_in_child(c.text);
+        EXPECT_EQ(result.out, c.message);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
+    outcome result = run_in_child([] {
+        evaluate_text("1 + 1");
+        char again[] = "2 + 2";
+        process(again);
+    });
+    EXPECT_EQ(result.out, "Sir, you have a bug, $ \n");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST(Process, BracketLevelBeyondThirtyTwoBitsIsFatal) {
+    struct {
+        int32_t start;
+        const char *text;
+        const char *message;
+    } const cases[] = {
+        {INT32_MAX, "( 1", "Bracket level out of range: ( \n"},
+        {INT32_MIN, ") 1", "Bracket level out of range: ) \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        outcome result = run_in_child([&] {
+            reset_state();
+            blevel = c.start;
+            std::string text = c.text;
+            process(text.data());
+        });
+        EXPECT_EQ(result.out, c.message);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+// Text with too few operands breaks the stack's precondition.
+TEST(Process, MissingOperandsEndInTheStackAssertion) {
+    const struct {
+        const char *text;
+        const char *operation;
+    } cases[] = {
+        {"", "top_stack"},    {"    ", "top_stack"},    {"( )", "top_stack"},
+        {"1 +", "pop_stack"}, {"1 + 2 *", "pop_stack"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        outcome result = evaluate_in_child(c.text);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, testing::ContainsRegex(std::string("llstack\\.cpp:[0-9]+: .*") + c.operation +
+                                                       ".*Assertion `s->top != NULL' failed"));
+        EXPECT_EQ(result.status, 128 + SIGABRT);
+    }
+}
+
+// Popped nodes are released: a long flat text needs no more heap than its few pending nodes.
+TEST(Process, LongFlatTextLeavesNoNodesBehind) {
+    std::string text = "1";
+    for (int i = 0; i < 100000; i++) {
+        text += " + 1";
+    }
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    reset_state();
+    size_t before = heap_in_use();
+    EXPECT_EQ(process(buffer.data()), 100001);
+    EXPECT_LT(heap_in_use() - before, 4096u);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// Shared by the tests: fresh evaluator state, and running code in a child process to see exactly
+// what it wrote and how it ended, since the evaluator's fatal paths end the process.
+#ifndef SUPPORT_H
+#define SUPPORT_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "llstack.h"
+
+struct outcome {
+    std::string out; // everything written to standard output
+    std::string err; // everything written to standard error
+    int status;      // the exit status, or 128 + the signal that ended the process
+};
+
+// Empties both stacks (creating them on first use) and sets `blevel` to 0.
+void reset_state();
+
+// `process` on fresh state, on a writable copy of `text`.
+int32_t evaluate_text(const std::string &text);
+
+// Runs `body` in a forked child; a `body` that returns ends the child with status 0.
+outcome run_in_child(const std::function<void()> &body);
+
+// `evaluate_text` in a child, for the texts that end the process.
+outcome evaluate_in_child(const std::string &text);
+
+// Runs the program at `path` with `args`, its standard input read from `stdin_fd`.
+outcome run_program(const std::string &path, const std::vector<std::string> &args, int stdin_fd);
+
+// Bytes of heap in use now, as the allocator in this build counts them.
+size_t heap_in_use();
+
+// Pops every element of `s`, then releases the handle, which create_stack made with new.
+void release_stack(stack *s);
+
+#endif
