@@ -31,6 +31,16 @@ outcome evaluate_in_child(const std::string &text);
 // Runs the program at `path` with `args`, its standard input read from `stdin_fd`.
 outcome run_program(const std::string &path, const std::vector<std::string> &args, int stdin_fd);
 
+// Returns "" when `run` (from evaluate_in_child) ended in one of the evaluator's defined ways: a
+// value; one of its messages on standard output with status 1; or the stack's assertion report
+// and an abort. Otherwise says what was wrong.
+std::string undefined_ending(const outcome &run);
+
+// The seed and count of a randomized test: EVALUATE_SEED and EVALUATE_CASES when set, else the
+// fixed defaults that CI uses.
+uint64_t random_seed(uint64_t fallback);
+int random_cases(int fallback);
+
 // Bytes of heap in use now, as the allocator in this build counts them.
 size_t heap_in_use();
 

@@ -1,0 +1,204 @@
+// Random well-formed texts checked against bash's own arithmetic expansion, which shares no code
+// with the evaluator: C precedence, left association, quotients truncated toward zero, 64 bits.
+// bash is asked for the value of every operation's subtext, in the order the evaluator reduces
+// them (post-order), so a step that leaves 32 bits or divides by zero is found where it happens.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace {
+
+// An expression tree as generated: a leaf holds an operand, an inner node an operator.
+struct node {
+    char symbol; // 0 for an operand
+    int32_t operand;
+    std::unique_ptr<node> left, right;
+    std::string text; // this subexpression as it stands in the whole text
+};
+
+int precedence(char symbol) {
+    return symbol == '*' || symbol == '/' ? 2 : symbol == '+' || symbol == '-' ? 1 : 3;
+}
+
+// Operands near the interesting edges: zero (divisors), small, around the square root of the
+// 32-bit range (products), and at the limits.
+int32_t random_operand(std::mt19937_64 &random) {
+    switch (random() % 8) {
+    case 0:
+        return 0;
+    case 1:
+        return static_cast<int32_t>(46340 + random() % 3) * (random() % 2 != 0 ? 1 : -1);
+    case 2:
+        return INT32_MAX - static_cast<int32_t>(random() % 4);
+    case 3:
+        return INT32_MIN + static_cast<int32_t>(random() % 4);
+    case 4:
+        return static_cast<int32_t>(random() % 2000001) - 1000000;
+    default:
+        return static_cast<int32_t>(random() % 21) - 10;
+    }
+}
+
+std::unique_ptr<node> random_tree(std::mt19937_64 &random, int depth) {
+    auto n = std::make_unique<node>();
+    if (depth == 0 || random() % 3 == 0) {
+        n->symbol = 0;
+        n->operand = random_operand(random);
+        return n;
+    }
+    n->symbol = "+-*/"[random() % 4];
+    n->left = random_tree(random, depth - 1);
+    n->right = random_tree(random, depth - 1);
+    return n;
+}
+
+std::string spaces(std::mt19937_64 &random) {
+    return std::string(1 + (random() % 6 == 0 ? random() % 3 : 0), ' ');
+}
+
+std::string bracketed(std::mt19937_64 &random, const std::string &text) {
+    return "(" + spaces(random) + text + spaces(random) + ")";
+}
+
+// Writes each subtree's text with the brackets that its place needs (a right operand of equal
+// precedence needs them too, because of left association) and now and then a redundant pair.
+void render(std::mt19937_64 &random, node &n) {
+    if (n.symbol == 0) {
+        n.text = std::to_string(n.operand);
+    } else {
+        render(random, *n.left);
+        render(random, *n.right);
+        std::string left = n.left->text;
+        std::string right = n.right->text;
+        if (precedence(n.left->symbol) < precedence(n.symbol)) {
+            left = bracketed(random, left);
+        }
+        if (precedence(n.right->symbol) <= precedence(n.symbol)) {
+            right = bracketed(random, right);
+        }
+        n.text = left + spaces(random) + n.symbol + spaces(random) + right;
+    }
+    if (random() % 8 == 0) {
+        n.text = bracketed(random, n.text);
+    }
+}
+
+// A bash process that answers one arithmetic expansion per line. The texts hold only digits,
+// signs, brackets and spaces, so nothing in them can reach the shell as a command.
+struct oracle {
+    pid_t pid;
+    FILE *to;
+    FILE *from;
+};
+
+oracle start_oracle() {
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+        abort();
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        execlp("bash", "bash", "--norc", "--noprofile", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    return {pid, fdopen(in[1], "w"), fdopen(out[0], "r")};
+}
+
+int64_t ask(const oracle &shell, const std::string &text) {
+    fprintf(shell.to, "echo $(( %s ))\n", text.c_str());
+    fflush(shell.to);
+    char line[64];
+    if (fgets(line, sizeof line, shell.from) == nullptr) {
+        ADD_FAILURE() << "bash gave no answer for " << text;
+        return 0;
+    }
+    return std::stoll(line);
+}
+
+void stop_oracle(const oracle &shell) {
+    fclose(shell.to);
+    fclose(shell.from);
+    waitpid(shell.pid, nullptr, 0);
+}
+
+std::string as_text(int64_t value) {
+    return std::to_string(value);
+}
+
+// Walks the tree in the order of reduction; returns the fatal message of the first step that
+// fails, or "" with `value` set.
+std::string expected_ending(const oracle &shell, const node &n, int64_t &value) {
+    if (n.symbol == 0) {
+        value = n.operand;
+        return "";
+    }
+    int64_t left = 0;
+    int64_t right = 0;
+    std::string message = expected_ending(shell, *n.left, left);
+    if (message.empty()) {
+        message = expected_ending(shell, *n.right, right);
+    }
+    if (!message.empty()) {
+        return message;
+    }
+    if (n.symbol == '/' && right == 0) {
+        return "Division by zero: " + as_text(left) + " / 0 \n";
+    }
+    value = ask(shell, n.text);
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return "Overflow: " + as_text(left) + " " + n.symbol + " " + as_text(right) + " \n";
+    }
+    return "";
+}
+
+TEST(Differential, AgreesWithShellArithmetic) {
+    const uint64_t seed = random_seed(14);
+    const int cases = random_cases(4000);
+    std::mt19937_64 random(seed);
+    oracle shell = start_oracle();
+    int values = 0;
+    int messages = 0;
+    for (int i = 0; i < cases && !HasFailure(); i++) {
+        std::unique_ptr<node> tree = random_tree(random, 1 + static_cast<int>(random() % 6));
+        render(random, *tree);
+        const std::string text = spaces(random) + tree->text + spaces(random);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", case " + std::to_string(i) + ": " + text);
+        int64_t value = 0;
+        std::string message = expected_ending(shell, *tree, value);
+        if (message.empty()) {
+            EXPECT_EQ(evaluate_text(text), value);
+            values++;
+        } else {
+            outcome run = evaluate_in_child(text);
+            EXPECT_EQ(run.out, message);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.status, 1);
+            messages++;
+        }
+    }
+    stop_oracle(shell);
+    // Guards the generator: both kinds of ending must be common, or the test checks little.
+    EXPECT_GT(values, cases / 5);
+    EXPECT_GT(messages, cases / 10);
+    printf("%d texts: %d values, %d fatal messages\n", values + messages, values, messages);
+}
+
+} // namespace
