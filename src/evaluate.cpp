@@ -14,15 +14,15 @@ static constexpr char end_marker = '$';
 [[noreturn]] [[gnu::format(printf, 1, 2)]] static void fail(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    vprintf(format, args);
+    vprintf(format, args); // NOLINT(clang-analyzer-valist.Uninitialized): it misses the va_start
     va_end(args);
     exit(1);
 }
 
-// The white space that the C library's integer conversion skips before a number. A token can
-// hold every kind but the space itself, which separates tokens.
+// The white space that the C library's integer conversion skips before a number, less the space
+// itself, which never occurs inside a token.
 static bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 static bool is_digit(char c) {

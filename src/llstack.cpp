@@ -1,5 +1,5 @@
 // The preconditions below are assertions in every build type: with NDEBUG they would become
-// null-pointer reads.
+// null-pointer reads. They spell NULL because the assertion report quotes them as written.
 #undef NDEBUG
 #include <cassert>
 #include <cstddef>
@@ -19,12 +19,12 @@ void push_stack(stack *s, stack_data data) {
 }
 
 stack_data top_stack(stack *s) {
-    assert(s->top != NULL);
+    assert(s->top != NULL); // NOLINT(modernize-use-nullptr)
     return s->top->data;
 }
 
 stack_data pop_stack(stack *s) {
-    assert(s->top != NULL);
+    assert(s->top != NULL); // NOLINT(modernize-use-nullptr)
     stack_node *node = s->top;
     stack_data data = node->data;
     s->top = node->next;

@@ -21,8 +21,8 @@ namespace {
 
 // An expression tree as generated: a leaf holds an operand, an inner node an operator.
 struct node {
-    char symbol; // 0 for an operand
-    int32_t operand;
+    char symbol = 0; // 0 for an operand
+    int32_t operand = 0;
     std::unique_ptr<node> left, right;
     std::string text; // this subexpression as it stands in the whole text
 };
@@ -63,8 +63,9 @@ std::unique_ptr<node> random_tree(std::mt19937_64 &random, int depth) {
     return n;
 }
 
+// cppcheck-suppress constParameter ; drawing a number changes the generator
 std::string spaces(std::mt19937_64 &random) {
-    return std::string(1 + (random() % 6 == 0 ? random() % 3 : 0), ' ');
+    return {std::string(1 + (random() % 6 == 0 ? random() % 3 : 0), ' ')};
 }
 
 std::string bracketed(std::mt19937_64 &random, const std::string &text) {
@@ -169,36 +170,47 @@ std::string expected_ending(const oracle &shell, const node &n, int64_t &value) 
     return "";
 }
 
+struct tally {
+    int values = 0;
+    int messages = 0;
+};
+
+// Evaluates one text as the oracle predicts it ends: in-process for a value, in a child for a
+// fatal message.
+void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
+    int64_t value = 0;
+    std::string message = expected_ending(shell, tree, value);
+    if (message.empty()) {
+        EXPECT_EQ(evaluate_text(text), value);
+        seen.values++;
+        return;
+    }
+    outcome run = evaluate_in_child(text);
+    EXPECT_EQ(run.out, message);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+    seen.messages++;
+}
+
 TEST(Differential, AgreesWithShellArithmetic) {
     const uint64_t seed = random_seed(14);
     const int cases = random_cases(4000);
     std::mt19937_64 random(seed);
     oracle shell = start_oracle();
-    int values = 0;
-    int messages = 0;
+    tally seen;
     for (int i = 0; i < cases && !HasFailure(); i++) {
         std::unique_ptr<node> tree = random_tree(random, 1 + static_cast<int>(random() % 6));
         render(random, *tree);
         const std::string text = spaces(random) + tree->text + spaces(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", case " + std::to_string(i) + ": " + text);
-        int64_t value = 0;
-        std::string message = expected_ending(shell, *tree, value);
-        if (message.empty()) {
-            EXPECT_EQ(evaluate_text(text), value);
-            values++;
-        } else {
-            outcome run = evaluate_in_child(text);
-            EXPECT_EQ(run.out, message);
-            EXPECT_EQ(run.err, "");
-            EXPECT_EQ(run.status, 1);
-            messages++;
-        }
+        check_text(shell, *tree, text, seen);
     }
     stop_oracle(shell);
     // Guards the generator: both kinds of ending must be common, or the test checks little.
-    EXPECT_GT(values, cases / 5);
-    EXPECT_GT(messages, cases / 10);
-    printf("%d texts: %d values, %d fatal messages\n", values + messages, values, messages);
+    EXPECT_GT(seen.values, cases / 5);
+    EXPECT_GT(seen.messages, cases / 10);
+    printf("%d texts: %d values, %d fatal messages\n", seen.values + seen.messages, seen.values,
+           seen.messages);
 }
 
 } // namespace

@@ -40,7 +40,8 @@ const value_case value_cases[] = {
     {"8", 8, "a lone operand"},
     {"12abc + 3", 15, "an operand is read up to its first non-digit"},
     {"007 + 1", 8, "leading zeros"},
-    {"\t5 + 1", 6, "white space other than the space is skipped before an operand"},
+    {"\t5 + \n\v\f\r1", 6, "white space other than the space is skipped before an operand"},
+    {"\t( + 1", 1, "a token that begins with white space is never a bracket"},
     {"- + 3", 3, "a sign without digits reads as 0"},
     {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
     {"1 +x 2", 3, "an operator is read by its first character"},
@@ -253,7 +254,7 @@ TEST(Process, LongFlatTextLeavesNoNodesBehind) {
     reset_state();
     size_t before = heap_in_use();
     EXPECT_EQ(process(buffer.data()), 100001);
-    EXPECT_LT(heap_in_use() - before, 4096u);
+    EXPECT_LT(heap_in_use() - before, 4096U);
 }
 
 } // namespace

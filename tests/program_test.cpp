@@ -27,6 +27,7 @@ TEST(Program, IgnoresArgumentsAndEndlessInput) {
         {"--help", "-x", "", "1 / 0"},
     };
     int zero = open("/dev/zero", O_RDONLY);
+    // cppcheck-suppress resourceLeak ; when this fails, nothing was opened
     ASSERT_GE(zero, 0);
     for (const auto &args : argument_lists) {
         SCOPED_TRACE(testing::PrintToString(args));

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <regex>
 #include <string_view>
 
@@ -99,9 +101,8 @@ outcome evaluate_in_child(const std::string &text) {
 outcome run_program(const std::string &path, const std::vector<std::string> &args, int stdin_fd) {
     return run_in_child([&] {
         std::vector<char *> argv{const_cast<char *>(path.c_str())};
-        for (const std::string &arg : args) {
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        }
+        std::transform(args.begin(), args.end(), std::back_inserter(argv),
+                       [](const std::string &arg) { return const_cast<char *>(arg.c_str()); });
         argv.push_back(nullptr);
         dup2(stdin_fd, STDIN_FILENO);
         execv(path.c_str(), argv.data());
