@@ -6,6 +6,40 @@
 
 #include "llstack.h"
 
+// Node storage, shared by all stacks. Nodes are carved from blocks that double in size up to a
+// cap, and popped nodes go on a free list that pushes take from first. Storage grows to the most
+// nodes ever held at once and is kept until the process ends: memory follows the deepest the
+// stacks have been, not the number of pushes, and the heap is asked once per block.
+static stack_node *free_nodes = nullptr; // popped nodes, linked through `next`
+static stack_node *blocks = nullptr;     // the newest block; its first node links to the one before
+static stack_node *unused = nullptr;     // the newest block's nodes not handed out yet
+static stack_node *unused_end = nullptr;
+static size_t block_nodes = 64;
+static constexpr size_t max_block_nodes = size_t{1} << 16;
+
+static void add_block() {
+    auto *block = new stack_node[block_nodes];
+    block[0].next = blocks; // keeps every block reachable from `blocks`
+    blocks = block;
+    unused = block + 1;
+    unused_end = block + block_nodes;
+    if (block_nodes < max_block_nodes) {
+        block_nodes *= 2;
+    }
+}
+
+static stack_node *take_node() {
+    if (free_nodes != nullptr) {
+        stack_node *node = free_nodes;
+        free_nodes = node->next;
+        return node;
+    }
+    if (unused == unused_end) {
+        add_block();
+    }
+    return unused++;
+}
+
 stack *create_stack() {
     return new stack{nullptr};
 }
@@ -15,7 +49,10 @@ int is_empty(stack *s) {
 }
 
 void push_stack(stack *s, stack_data data) {
-    s->top = new stack_node{data, s->top};
+    stack_node *node = take_node();
+    node->data = data;
+    node->next = s->top;
+    s->top = node;
 }
 
 stack_data top_stack(stack *s) {
@@ -28,7 +65,8 @@ stack_data pop_stack(stack *s) {
     stack_node *node = s->top;
     stack_data data = node->data;
     s->top = node->next;
-    delete node;
+    node->next = free_nodes;
+    free_nodes = node;
     return data;
 }
 

@@ -1,5 +1,5 @@
 // llstack: an unbounded last-in, first-out stack of 8-byte elements, kept as a singly linked
-// list of heap nodes behind a small handle. The module never looks inside an element: one stack
+// list of nodes behind a small handle. The module never looks inside an element: one stack
 // type serves operands and operators alike, and only the caller knows which member is valid.
 #ifndef LLSTACK_H
 #define LLSTACK_H
@@ -32,6 +32,7 @@ struct stack {
 };
 
 // Returns a new empty stack, owned by the caller. There is no operation that destroys one.
+// Here and in push_stack, an exhausted heap ends the process (std::bad_alloc).
 stack *create_stack();
 
 // Returns 1 if `s` holds no element, else 0.
@@ -43,7 +44,8 @@ void push_stack(stack *s, stack_data data);
 // Returns a copy of the top element and leaves `s` as it was. `s` must not be empty.
 stack_data top_stack(stack *s);
 
-// Unlinks the top node, releases it and returns a copy of its element. `s` must not be empty.
+// Unlinks the top node and returns a copy of its element. `s` must not be empty. The node is
+// kept for the next push on any stack: storage grows only with the most elements held at once.
 stack_data pop_stack(stack *s);
 
 // Calls `print` once per element, from the top down to the bottom; prints nothing itself.

@@ -257,4 +257,21 @@ TEST(Process, LongFlatTextLeavesNoNodesBehind) {
     EXPECT_LT(heap_in_use() - before, 4096U);
 }
 
+// Storage follows the deepest the stacks have been: evaluating a deep text again needs no more.
+TEST(Process, DeepTextReusesItsNodes) {
+    std::string text;
+    const int depth = 20000;
+    for (int i = 0; i < depth; i++) {
+        text += "1 + ( ";
+    }
+    text += "1";
+    for (int i = 0; i < depth; i++) {
+        text += " )";
+    }
+    EXPECT_EQ(evaluate_text(text), depth + 1);
+    size_t after_first = heap_in_use();
+    EXPECT_EQ(evaluate_text(text), depth + 1);
+    EXPECT_LE(heap_in_use(), after_first + 1024);
+}
+
 } // namespace

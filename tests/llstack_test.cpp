@@ -73,20 +73,55 @@ void record(stack_data data) {
     visited.push_back(data.num);
 }
 
+// What print_stack hands its callback, in order.
+std::vector<int32_t> printed(stack *s) {
+    visited.clear();
+    print_stack(s, record);
+    return visited;
+}
+
+// Pushes `value`, or when `pop` is set and there is something to pop, pops and checks the value
+// against the model.
+void step(stack *s, std::vector<int32_t> &model, bool pop, int32_t value) {
+    if (pop && !model.empty()) {
+        EXPECT_EQ(pop_stack(s).num, model.back());
+        model.pop_back();
+    } else {
+        push_stack(s, number(value));
+        model.push_back(value);
+    }
+    EXPECT_EQ(is_empty(s), model.empty() ? 1 : 0);
+}
+
+// Popped nodes are reused by later pushes on any stack: two stacks driven at random must behave
+// exactly like two independent vectors.
+TEST_F(Stack, StacksSharingNodesStayIndependent) {
+    stack *other = create_stack();
+    std::vector<int32_t> model[2];
+    stack *stacks[2] = {s, other};
+    uint32_t random = 12345;
+    for (int32_t i = 0; i < 20000 && !HasFailure(); i++) {
+        random = random * 1103515245 + 12345;
+        const int which = static_cast<int>((random >> 16) & 1);
+        SCOPED_TRACE(i);
+        step(stacks[which], model[which], (random >> 20) % 3 == 0, i);
+    }
+    for (int which = 0; which < 2; which++) {
+        EXPECT_EQ(printed(stacks[which]), std::vector<int32_t>(model[which].rbegin(), model[which].rend()));
+    }
+    release_stack(other);
+}
+
 TEST_F(Stack, PrintVisitsFromTopToBottom) {
     for (int32_t n : {1, 2, 3}) {
         push_stack(s, number(n));
     }
-    visited.clear();
-    print_stack(s, record);
-    EXPECT_EQ(visited, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_EQ(printed(s), (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(is_empty(s), 0) << "printing must not consume the stack";
 }
 
 TEST_F(Stack, PrintOnEmptyStackMakesNoCall) {
-    visited.clear();
-    print_stack(s, record);
-    EXPECT_TRUE(visited.empty());
+    EXPECT_TRUE(printed(s).empty());
 }
 
 // The report names the condition, the module and the operation, and the process aborts.

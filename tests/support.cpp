@@ -119,7 +119,8 @@ size_t heap_in_use() {
 #ifdef UNDER_ASAN
     return __sanitizer_get_current_allocated_bytes(); // the sanitizer's allocator replaces malloc
 #else
-    return mallinfo2().uordblks;
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd; // large blocks come from mmap and count apart
 #endif
 }
 

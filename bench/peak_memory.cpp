@@ -1,0 +1,81 @@
+// Peak memory of one evaluation beyond its text: `peak_memory SHAPE TOKENS` builds a text of
+// that shape and size, evaluates it once on fresh state and prints how far the resident size
+// rose and how much heap the evaluation kept. It also times that one cold evaluation.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "evaluate.h"
+#include "reference.h"
+#include "texts.h"
+
+namespace {
+
+// The resident size now. The evaluator frees nothing it takes (popped nodes are kept for reuse),
+// so the size right after the evaluation is also its peak.
+long resident_kib() {
+    long pages = 0;
+    long resident = 0;
+    FILE *statm = fopen("/proc/self/statm", "r");
+    if (statm == nullptr || fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+        abort();
+    }
+    fclose(statm);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+shape shape_named(const char *name) {
+    for (shape kind : {shape::flat, shape::mixed, shape::deep}) {
+        if (strcmp(name, shape_name(kind)) == 0) {
+            return kind;
+        }
+    }
+    fprintf(stderr, "unknown shape %s: flat, mixed or deep\n", name);
+    exit(2);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: peak_memory flat|mixed|deep TOKENS\n");
+        return 2;
+    }
+    sample s = make_text(shape_named(argv[1]), std::strtoull(argv[2], nullptr, 10));
+    std::vector<char> text(s.text.begin(), s.text.end());
+    text.push_back('\0');
+    numstack = create_stack();
+    opstack = create_stack();
+    const long before = resident_kib();
+    const size_t heap_before = mallinfo2().uordblks;
+
+    auto start = std::chrono::steady_clock::now();
+    int32_t value = process(text.data());
+    double process_seconds = seconds_since(start);
+    const long after = resident_kib();
+    const size_t heap_after = mallinfo2().uordblks;
+
+    start = std::chrono::steady_clock::now();
+    int32_t reference = vector_evaluate(s.text.c_str());
+    double vector_seconds = seconds_since(start);
+
+    if (value != s.value || reference != s.value) {
+        fprintf(stderr, "value %d, reference %d, expected %d\n", value, reference, s.value);
+        return 1;
+    }
+    printf("%s, %zu tokens, text %.1f MiB: peak rose %ld KiB, heap kept %zu KiB; one cold run "
+           "%.2f ns/token (vector evaluator %.2f)\n",
+           argv[1], s.tokens, static_cast<double>(s.text.size()) / (1 << 20), after - before,
+           (heap_after - heap_before) / 1024, process_seconds * 1e9 / static_cast<double>(s.tokens),
+           vector_seconds * 1e9 / static_cast<double>(s.tokens));
+}
