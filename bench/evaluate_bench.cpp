@@ -12,26 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include "evaluate.h"
+#include "fresh_state.h"
 #include "reference.h"
 #include "texts.h"
 
 namespace {
-
-void drain(stack *s) {
-    while (is_empty(s) == 0) {
-        pop_stack(s);
-    }
-}
-
-void reset_state() {
-    if (numstack == nullptr) {
-        numstack = create_stack();
-        opstack = create_stack();
-    }
-    drain(numstack);
-    drain(opstack);
-    blevel = 0;
-}
 
 // Fails the whole run, before any timing, when a text's value is not what it was made to be.
 void expect_value(const char *who, const sample &s, int32_t value) {

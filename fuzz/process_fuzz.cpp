@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "fresh_state.h"
 
 extern "C" {
 [[noreturn]] void __real_exit(int status);
@@ -22,22 +23,6 @@ namespace {
 
 jmp_buf fatal_ending;
 bool in_process = false; // libFuzzer itself calls exit too, and must not land in the harness
-
-void drain(stack *s) {
-    while (is_empty(s) == 0) {
-        pop_stack(s);
-    }
-}
-
-void reset_state() {
-    if (numstack == nullptr) {
-        numstack = create_stack();
-        opstack = create_stack();
-    }
-    drain(numstack);
-    drain(opstack);
-    blevel = 0;
-}
 
 } // namespace
 

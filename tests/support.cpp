@@ -26,22 +26,6 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
-static void drain(stack *s) {
-    while (is_empty(s) == 0) {
-        pop_stack(s);
-    }
-}
-
-void reset_state() {
-    if (numstack == nullptr) {
-        numstack = create_stack();
-        opstack = create_stack();
-    }
-    drain(numstack);
-    drain(opstack);
-    blevel = 0;
-}
-
 int32_t evaluate_text(const std::string &text) {
     reset_state();
     std::vector<char> buffer(text.begin(), text.end());
@@ -111,7 +95,9 @@ outcome run_program(const std::string &path, const std::vector<std::string> &arg
 }
 
 void release_stack(stack *s) {
-    drain(s);
+    while (is_empty(s) == 0) {
+        pop_stack(s);
+    }
     delete s;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_state.h"
 #include "llstack.h"
 
 struct outcome {
@@ -15,9 +16,6 @@ struct outcome {
     std::string err; // everything written to standard error
     int status;      // the exit status, or 128 + the signal that ended the process
 };
-
-// Empties both stacks (creating them on first use) and sets `blevel` to 0.
-void reset_state();
 
 // `process` on fresh state, on a writable copy of `text`.
 int32_t evaluate_text(const std::string &text);
