@@ -4,10 +4,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,21 +22,23 @@ namespace {
 // The resident size now. The evaluator frees nothing it takes (popped nodes are kept for reuse),
 // so the size right after the evaluation is also its peak.
 long resident_kib() {
-    long pages = 0;
-    long resident = 0;
-    FILE *statm = fopen("/proc/self/statm", "r");
-    if (statm == nullptr || fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+    char line[128] = {};
+    FILE *statm = fopen("/proc/self/statm", "r"); // total pages, then resident pages
+    if (statm == nullptr || fgets(line, sizeof line, statm) == nullptr) {
         abort();
     }
     fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    char *resident = nullptr;
+    strtol(line, &resident, 10);
+    return strtol(resident, nullptr, 10) * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 shape shape_named(const char *name) {
-    for (shape kind : {shape::flat, shape::mixed, shape::deep}) {
-        if (strcmp(name, shape_name(kind)) == 0) {
-            return kind;
-        }
+    const shape kinds[] = {shape::flat, shape::mixed, shape::deep};
+    const shape *found = std::find_if(std::begin(kinds), std::end(kinds),
+                                      [&](shape kind) { return strcmp(name, shape_name(kind)) == 0; });
+    if (found != std::end(kinds)) {
+        return *found;
     }
     fprintf(stderr, "unknown shape %s: flat, mixed or deep\n", name);
     exit(2);
