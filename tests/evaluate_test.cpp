@@ -101,6 +101,40 @@ TEST(Process, KeepsPrioritiesInOrderAtExtremeDepth) {
     }
 }
 
+void push_numbers(std::initializer_list<int32_t> numbers) {
+    for (int32_t n : numbers) {
+        push_stack(numstack, stack_data{.num = n});
+    }
+}
+
+// Called directly, as a caller of the module may: the state after "1 + 2 * 3" has been read.
+TEST(ProcessOperator, ReducesWhatRanksAtLeastAsHighThenPushes) {
+    reset_state();
+    push_numbers({1, 2, 3});
+    push_stack(opstack, stack_data{.op = {'+', 0}});
+    push_stack(opstack, stack_data{.op = {'*', 0}});
+    process_operator('-');
+    op_entry pushed = pop_stack(opstack).op;
+    EXPECT_EQ(pushed.symbol, '-');
+    EXPECT_EQ(pushed.level, 0);
+    EXPECT_EQ(is_empty(opstack), 1) << "both pending operators rank at least as high as -";
+    EXPECT_EQ(pop_stack(numstack).num, 7);
+    EXPECT_EQ(is_empty(numstack), 1);
+}
+
+TEST(ProcessOperator, PushesOverALowerRankingTop) {
+    reset_state();
+    push_numbers({4, 5});
+    push_stack(opstack, stack_data{.op = {'*', 0}});
+    blevel = 1;
+    process_operator('+');
+    op_entry pushed = pop_stack(opstack).op;
+    EXPECT_EQ(pushed.symbol, '+');
+    EXPECT_EQ(pushed.level, 1);
+    EXPECT_EQ(pop_stack(opstack).op.symbol, '*') << "a bracketed + outranks the * outside";
+    EXPECT_EQ(pop_stack(numstack).num, 5);
+}
+
 struct priority_case {
     char symbol;
     int32_t level;
