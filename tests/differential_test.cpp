@@ -140,10 +140,6 @@ void stop_oracle(const oracle &shell) {
     waitpid(shell.pid, nullptr, 0);
 }
 
-std::string as_text(int64_t value) {
-    return std::to_string(value);
-}
-
 // Walks the tree in the order of reduction; returns the fatal message of the first step that
 // fails, or "" with `value` set.
 std::string expected_ending(const oracle &shell, const node &n, int64_t &value) {
@@ -161,11 +157,11 @@ std::string expected_ending(const oracle &shell, const node &n, int64_t &value) 
         return message;
     }
     if (n.symbol == '/' && right == 0) {
-        return "Division by zero: " + as_text(left) + " / 0 \n";
+        return "Division by zero: " + std::to_string(left) + " / 0 \n";
     }
     value = ask(shell, n.text);
     if (value < INT32_MIN || value > INT32_MAX) {
-        return "Overflow: " + as_text(left) + " " + n.symbol + " " + as_text(right) + " \n";
+        return "Overflow: " + std::to_string(left) + " " + n.symbol + " " + std::to_string(right) + " \n";
     }
     return "";
 }

@@ -2,7 +2,7 @@
 
 #include "evaluate.h"
 
-static void drain(stack *s) {
+void empty_stack(stack *s) {
     while (is_empty(s) == 0) {
         pop_stack(s);
     }
@@ -13,7 +13,7 @@ void reset_state() {
         numstack = create_stack();
         opstack = create_stack();
     }
-    drain(numstack);
-    drain(opstack);
+    empty_stack(numstack);
+    empty_stack(opstack);
     blevel = 0;
 }

@@ -3,6 +3,11 @@
 #ifndef FRESH_STATE_H
 #define FRESH_STATE_H
 
+#include "llstack.h"
+
+// Pops every element of `s`.
+void empty_stack(stack *s);
+
 // Empties both stacks (creating them on first use) and sets `blevel` to 0.
 void reset_state();
 

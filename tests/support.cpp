@@ -95,9 +95,7 @@ outcome run_program(const std::string &path, const std::vector<std::string> &arg
 }
 
 void release_stack(stack *s) {
-    while (is_empty(s) == 0) {
-        pop_stack(s);
-    }
+    empty_stack(s);
     delete s;
 }
 
