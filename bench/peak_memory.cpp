@@ -1,7 +1,6 @@
 // Peak memory of one evaluation beyond its text: `peak_memory SHAPE TOKENS` builds a text of
 // that shape and size, evaluates it once on fresh state and prints how far the resident size
 // rose and how much heap the evaluation kept. It also times that one cold evaluation.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "heap.h"
 #include "reference.h"
 #include "texts.h"
 
@@ -61,13 +61,13 @@ int main(int argc, char **argv) {
     numstack = create_stack();
     opstack = create_stack();
     const long before = resident_kib();
-    const size_t heap_before = mallinfo2().uordblks;
+    const size_t heap_before = heap_in_use();
 
     auto start = std::chrono::steady_clock::now();
     int32_t value = process(text.data());
     double process_seconds = seconds_since(start);
     const long after = resident_kib();
-    const size_t heap_after = mallinfo2().uordblks;
+    const size_t heap_after = heap_in_use();
 
     start = std::chrono::steady_clock::now();
     int32_t reference = vector_evaluate(s.text.c_str());

@@ -1,6 +1,7 @@
 #include "evaluate.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,15 @@ static constexpr char end_marker = '$';
     va_start(args, format);
     vprintf(format, args); // NOLINT(clang-analyzer-valist.Uninitialized): it misses the va_start
     va_end(args);
+    exit(1);
+}
+
+// The one message that quotes text: a token can be longer than printf's int count can hold, so
+// it is written by its size_t length.
+[[noreturn]] static void fail_operand(const char *token, size_t length) {
+    fputs("Operand out of range: ", stdout);
+    fwrite(token, 1, length, stdout);
+    fputs(" \n", stdout);
     exit(1);
 }
 
@@ -65,8 +75,7 @@ static int32_t read_operand(char **cursor) {
     for (; is_digit(*p); p++) {
         magnitude = magnitude * 10 + (*p - '0');
         if (magnitude > limit) {
-            cut_token(p);
-            fail("Operand out of range: %s \n", token);
+            fail_operand(token, static_cast<size_t>(token_end(p) - token));
         }
     }
     *cursor = p;
@@ -80,8 +89,11 @@ static void open_bracket() {
     blevel++;
 }
 
+// A ")" that closes more than was opened is fatal: below level 0 an operator would rank under
+// the end marker, never be reduced, and the run would end with a wrong value. So `blevel` is never
+// negative.
 static void close_bracket() {
-    if (blevel == INT32_MIN) {
+    if (blevel == 0) {
         fail("Bracket level out of range: %c \n", ')');
     }
     blevel--;

@@ -16,7 +16,9 @@ extern stack *numstack; // operands and intermediate results, as `num`
 extern stack *opstack;  // pending operators, as `op`
 
 // Returns the value of `text`, zero-terminated and writable. The text is split in place (a zero
-// byte over the first space after each token), so print or copy it first.
+// byte over the first space after each token), so print or copy it first. Text that cannot be
+// evaluated (an unknown operator, a ")" with no "(" open, a zero divisor, a value outside 32 bits)
+// ends the process with a message; missing operands end it in the stack's assertion.
 int32_t process(char *text);
 
 // Reduces every pending operator whose priority is at least that of `symbol`, then pushes

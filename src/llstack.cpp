@@ -3,6 +3,9 @@
 #undef NDEBUG
 #include <cassert>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "llstack.h"
 
@@ -17,8 +20,18 @@ static stack_node *unused_end = nullptr;
 static size_t block_nodes = 64;
 static constexpr size_t max_block_nodes = size_t{1} << 16;
 
+// An exhausted heap ends the process the way the evaluator's own errors do: one line on standard
+// output and status 1. Nothing has been changed yet when this is called.
+[[noreturn]] static void out_of_memory() {
+    fputs("Out of memory \n", stdout);
+    exit(1);
+}
+
 static void add_block() {
-    auto *block = new stack_node[block_nodes];
+    auto *block = new (std::nothrow) stack_node[block_nodes];
+    if (block == nullptr) {
+        out_of_memory();
+    }
     block[0].next = blocks; // keeps every block reachable from `blocks`
     blocks = block;
     unused = block + 1;
@@ -41,7 +54,11 @@ static stack_node *take_node() {
 }
 
 stack *create_stack() {
-    return new stack{nullptr};
+    auto *s = new (std::nothrow) stack{nullptr};
+    if (s == nullptr) {
+        out_of_memory();
+    }
+    return s;
 }
 
 int is_empty(stack *s) {

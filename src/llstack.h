@@ -32,7 +32,8 @@ struct stack {
 };
 
 // Returns a new empty stack, owned by the caller. There is no operation that destroys one.
-// Here and in push_stack, an exhausted heap ends the process (std::bad_alloc).
+// Here and in push_stack, an exhausted heap ends the process with "Out of memory \n" on standard
+// output and status 1, leaving every stack as it was.
 stack *create_stack();
 
 // Returns 1 if `s` holds no element, else 0.

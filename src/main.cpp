@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "evaluate.h"
+#include "output_check.h"
 
 int main() {
+    check_output_at_exit("evaluate");
     // Writable, because process splits the text in place; that is also why it is printed first.
     char text[] = "1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )";
     printf("The expression is: %s\n", text);

@@ -181,10 +181,7 @@ void check_text(const oracle &shell, const node &tree, const std::string &text, 
         seen.values++;
         return;
     }
-    outcome run = evaluate_in_child(text);
-    EXPECT_EQ(run.out, message);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 1);
+    expect_ending(evaluate_in_child(text), message, "", 1);
     seen.messages++;
 }
 

@@ -1,4 +1,10 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "evaluate.h"
+#include "heap.h"
+#include "output_check.h"
 #include "support.h"
 
 namespace {
@@ -46,6 +54,8 @@ const value_case value_cases[] = {
     {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
     {"1 +x 2", 3, "an operator is read by its first character"},
     {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost"},
+    {"( ( 1 + 2 ) * 3", 9, "an unclosed ( still evaluates: the end marker flushes every level"},
+    {"((( 1 + 2 ) * 3", 9, "a bracket token counts once, whatever follows its first character"},
     {"2147483647", INT32_MAX, "the largest operand"},
     {"-2147483648", INT32_MIN, "the smallest operand"},
     {"2147483646 + 1", INT32_MAX, "a sum that just fits"},
@@ -215,14 +225,61 @@ TEST(Process, EndsWithMessageAndStatusOne) {
         {"2147483648", "Operand out of range: 2147483648 \n"},
         {"-2147483649 + 1", "Operand out of range: -2147483649 \n"},
         {"1 + 99999999999999999999999abc", "Operand out of range: 99999999999999999999999abc \n"},
+        // A ")" with no "(" open would leave operators that the end marker never reduces.
+        {"1 + 2 ) * 3", "Bracket level out of range: ) \n"},
+        {") 1 / 0", "Bracket level out of range: ) \n"},
+        {") 2147483647 + 1", "Bracket level out of range: ) \n"},
+        {") 1 +", "Bracket level out of range: ) \n"},
+        {"( 1 ) ) + 2", "Bracket level out of range: ) \n"},
     };
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.text);
-        outcome result = evaluate_in_child(c.text);
-        EXPECT_EQ(result.out, c.message);
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 1);
+        expect_ending(evaluate_in_child(c.text), c.message, "", 1);
     }
+}
+
+// The message's status is 1 already; the reason it never arrived goes to standard error.
+TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
+    outcome result = run_in_child([] {
+        int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        close(full);
+        check_output_at_exit("evaluate");
+        evaluate_text("1 / 0");
+    });
+    expect_ending(result, "", std::string("evaluate: write error: ") + strerror(ENOSPC) + "\n", 1);
+}
+
+size_t address_space_in_use() {
+    unsigned long pages = 0;
+    FILE *statm = fopen("/proc/self/statm", "r"); // the first field is the whole address space
+    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1) {
+        abort();
+    }
+    fclose(statm);
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Four million unclosed levels keep eight million elements pending, 128 MiB of nodes, against
+// 64 MiB of address space left.
+TEST(Process, ExhaustedHeapEndsWithMessage) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "AddressSanitizer's allocator ignores address-space limits";
+    }
+    std::string text;
+    for (int i = 0; i < 4000000; i++) {
+        text += "1 + ( ";
+    }
+    text += "1";
+    outcome result = run_in_child([&] {
+        reset_state();
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = address_space_in_use() + (size_t{64} << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        printf("%d", process(text.data()));
+    });
+    expect_ending(result, "Out of memory \n", "", 1);
 }
 
 TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
@@ -231,18 +288,18 @@ TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
         char again[] = "2 + 2";
         process(again);
     });
-    EXPECT_EQ(result.out, "Sir, you have a bug, $ \n");
-    EXPECT_EQ(result.status, 1);
+    expect_ending(result, "Sir, you have a bug, $ \n", "", 1);
 }
 
-TEST(Process, BracketLevelBeyondThirtyTwoBitsIsFatal) {
+// The level stays within 0 and the 32-bit maximum.
+TEST(Process, BracketLevelOutOfRangeIsFatal) {
     struct {
         int32_t start;
         const char *text;
         const char *message;
     } const cases[] = {
         {INT32_MAX, "( 1", "Bracket level out of range: ( \n"},
-        {INT32_MIN, ") 1", "Bracket level out of range: ) \n"},
+        {3, ") ) ) ) 1", "Bracket level out of range: ) \n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -252,9 +309,7 @@ TEST(Process, BracketLevelBeyondThirtyTwoBitsIsFatal) {
             std::string text = c.text;
             process(text.data());
         });
-        EXPECT_EQ(result.out, c.message);
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.status, 1);
+        expect_ending(result, c.message, "", 1);
     }
 }
 
@@ -271,13 +326,13 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
         SCOPED_TRACE(c.text);
         outcome result = evaluate_in_child(c.text);
         EXPECT_EQ(result.out, "");
-        EXPECT_THAT(result.err, testing::ContainsRegex(std::string("llstack\\.cpp:[0-9]+: .*") + c.operation +
-                                                       ".*Assertion `s->top != NULL' failed"));
+        EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);
     }
 }
 
-// Popped nodes are released: a long flat text needs no more heap than its few pending nodes.
+// Popped nodes are reused by the next push: a long flat text needs no more heap than its few
+// pending nodes.
 TEST(Process, LongFlatTextLeavesNoNodesBehind) {
     std::string text = "1";
     for (int i = 0; i < 100000; i++) {

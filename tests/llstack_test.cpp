@@ -1,4 +1,5 @@
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@ namespace {
 
 stack_data number(int32_t n) {
     return stack_data{.num = n};
+}
+
+// Pops every element of `s`, then releases the handle, which create_stack made with new.
+void release_stack(stack *s) {
+    empty_stack(s);
+    delete s;
 }
 
 // A fresh stack per test, released afterwards so that a leak check sees only the module's own.
@@ -125,8 +132,8 @@ TEST_F(Stack, PrintOnEmptyStackMakesNoCall) {
 }
 
 // The report names the condition, the module and the operation, and the process aborts.
-const char *const empty_top = "llstack\\.cpp:[0-9]+: .*top_stack.*Assertion `s->top != NULL' failed";
-const char *const empty_pop = "llstack\\.cpp:[0-9]+: .*pop_stack.*Assertion `s->top != NULL' failed";
+const std::string empty_top = assertion_report("top_stack");
+const std::string empty_pop = assertion_report("pop_stack");
 
 TEST_F(Stack, TopOfEmptyStackFailsItsAssertion) {
     EXPECT_EXIT(top_stack(s), testing::KilledBySignal(SIGABRT), empty_top);

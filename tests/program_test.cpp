@@ -1,6 +1,14 @@
+// The program run as a user runs it: the built binary in a child process, its output read back
+// byte for byte.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,10 +21,26 @@ namespace {
 const char *const expected_output = "The expression is: 1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )\n"
                                     "The result is 14 \n";
 
+// Runs the program with `args` and its standard input read from `stdin_fd`; `prepare` runs in the
+// child just before the program starts, to set up its standard output. SIGPIPE is set to its
+// default there, as a shell would leave it.
+outcome run_program(const std::vector<std::string> &args, int stdin_fd,
+                    const std::function<void()> &prepare = [] {}) {
+    return run_in_child([&] {
+        std::vector<char *> argv{const_cast<char *>(EVALUATE_PROGRAM)};
+        std::transform(args.begin(), args.end(), std::back_inserter(argv),
+                       [](const std::string &arg) { return const_cast<char *>(arg.c_str()); });
+        argv.push_back(nullptr);
+        dup2(stdin_fd, STDIN_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        prepare();
+        execv(EVALUATE_PROGRAM, argv.data());
+        _exit(127);
+    });
+}
+
 void expect_normal_run(const outcome &run) {
-    EXPECT_EQ(run.out, expected_output);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.status, 0);
+    expect_ending(run, expected_output, "", 0);
 }
 
 // Standard input that never ends: the program must not read it.
@@ -31,7 +55,7 @@ TEST(Program, IgnoresArgumentsAndEndlessInput) {
     ASSERT_GE(zero, 0);
     for (const auto &args : argument_lists) {
         SCOPED_TRACE(testing::PrintToString(args));
-        expect_normal_run(run_program(EVALUATE_PROGRAM, args, zero));
+        expect_normal_run(run_program(args, zero));
     }
     close(zero);
 }
@@ -39,9 +63,58 @@ TEST(Program, IgnoresArgumentsAndEndlessInput) {
 TEST(Program, DoesNotWaitForAnOpenPipe) {
     int never_written[2];
     ASSERT_EQ(pipe(never_written), 0);
-    expect_normal_run(run_program(EVALUATE_PROGRAM, {}, never_written[0]));
+    expect_normal_run(run_program({}, never_written[0]));
     close(never_written[0]);
     close(never_written[1]);
+}
+
+std::string write_error(int error) {
+    return std::string("evaluate: write error: ") + strerror(error) + "\n";
+}
+
+void output_to(const char *path) {
+    int fd = open(path, O_WRONLY);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+// A pipe whose reader has gone: its read end is closed before the program starts.
+int pipe_without_reader() {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        abort();
+    }
+    close(ends[0]);
+    return ends[1];
+}
+
+// A result that never arrived is a failure: status 1 and the reason on standard error. A reader
+// that went away ends the program by SIGPIPE, unless the signal is ignored.
+TEST(Program, FailsWhenItsOutputCannotBeWritten) {
+    const int no_reader = pipe_without_reader();
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"a full device", [] { output_to("/dev/full"); }, write_error(ENOSPC), 1},
+        {"standard output closed", [] { close(STDOUT_FILENO); }, write_error(EBADF), 1},
+        {"a pipe with no reader", [&] { dup2(no_reader, STDOUT_FILENO); }, "", 128 + SIGPIPE},
+        {"a pipe with no reader, SIGPIPE ignored",
+         [&] {
+             dup2(no_reader, STDOUT_FILENO);
+             signal(SIGPIPE, SIG_IGN);
+         },
+         write_error(EPIPE), 1},
+    };
+    int zero = open("/dev/zero", O_RDONLY);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_ending(run_program({}, zero, c.prepare), "", c.err, c.status);
+    }
+    close(zero);
+    close(no_reader);
 }
 
 } // namespace

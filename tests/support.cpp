@@ -1,30 +1,16 @@
 #include "support.h"
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
-#include <regex>
-#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "evaluate.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
-
-#ifdef UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
-#endif
 
 int32_t evaluate_text(const std::string &text) {
     reset_state();
@@ -82,110 +68,41 @@ outcome evaluate_in_child(const std::string &text) {
     return run_in_child([&] { printf("%d", evaluate_text(text)); });
 }
 
-outcome run_program(const std::string &path, const std::vector<std::string> &args, int stdin_fd) {
-    return run_in_child([&] {
-        std::vector<char *> argv{const_cast<char *>(path.c_str())};
-        std::transform(args.begin(), args.end(), std::back_inserter(argv),
-                       [](const std::string &arg) { return const_cast<char *>(arg.c_str()); });
-        argv.push_back(nullptr);
-        dup2(stdin_fd, STDIN_FILENO);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    });
+void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status) {
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.status, status);
 }
 
-void release_stack(stack *s) {
-    empty_stack(s);
-    delete s;
+std::string assertion_report(const std::string &operation) {
+    return "llstack\\.cpp:[0-9]+: .*" + operation + ".*Assertion `s->top != NULL' failed";
 }
 
-size_t heap_in_use() {
-#ifdef UNDER_ASAN
-    return __sanitizer_get_current_allocated_bytes(); // the sanitizer's allocator replaces malloc
-#else
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd; // large blocks come from mmap and count apart
-#endif
-}
-
-static bool is_number(std::string_view text) {
-    if (!text.empty() && text[0] == '-') {
-        text.remove_prefix(1);
+// The whole of `name`'s value as a number, or `fallback` when it is not set.
+static unsigned long long number_from(const char *name, unsigned long long fallback) {
+    const char *text = getenv(name);
+    if (text == nullptr) {
+        return fallback;
     }
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Hand-written rather than a regular expression: a message can carry a token megabytes long.
-static bool is_message(std::string_view out) {
-    const std::string_view end = " \n";
-    if (out.size() < end.size() || out.substr(out.size() - end.size()) != end) {
-        return false;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long value = strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno != 0) {
+        fprintf(stderr, "%s must be a whole number, not \"%s\"\n", name, text);
+        exit(2);
     }
-    out.remove_suffix(end.size());
-    auto after = [&](std::string_view prefix, std::string_view &rest) {
-        if (out.substr(0, prefix.size()) != prefix) {
-            return false;
-        }
-        rest = out.substr(prefix.size());
-        return true;
-    };
-    std::string_view rest;
-    if (after("You should never have come here, ", rest)) {
-        return rest.size() == 1;
-    }
-    if (after("Sir, you have a bug, ", rest)) {
-        return rest == "$";
-    }
-    if (after("Division by zero: ", rest)) {
-        return rest.size() > 4 && rest.substr(rest.size() - 4) == " / 0" &&
-               is_number(rest.substr(0, rest.size() - 4));
-    }
-    if (after("Overflow: ", rest)) {
-        size_t first = rest.find(' ');
-        return first != std::string_view::npos && rest.size() > first + 3 && rest[first + 2] == ' ' &&
-               std::string_view("+-*/").find(rest[first + 1]) != std::string_view::npos &&
-               is_number(rest.substr(0, first)) && is_number(rest.substr(first + 3));
-    }
-    if (after("Operand out of range: ", rest)) {
-        return !rest.empty() && rest.find(' ') == std::string_view::npos;
-    }
-    if (after("Bracket level out of range: ", rest)) {
-        return rest == "(" || rest == ")";
-    }
-    return false;
-}
-
-std::string undefined_ending(const outcome &run) {
-    static const std::regex assertion(
-        "^[^\n]*llstack\\.cpp:[0-9]+: [^\n]*(top_stack|pop_stack)[^\n]*Assertion `s->top != NULL' "
-        "failed\\.\n$");
-    bool defined = false;
-    switch (run.status) {
-    case 0:
-        defined = run.err.empty() && is_number(run.out);
-        break;
-    case 1:
-        defined = run.err.empty() && is_message(run.out);
-        break;
-    case 128 + SIGABRT:
-        defined = run.out.empty() && std::regex_match(run.err, assertion);
-        break;
-    default:
-        break;
-    }
-    if (defined) {
-        return "";
-    }
-    return "status " + std::to_string(run.status) + ", standard output \"" + run.out.substr(0, 200) +
-           "\", standard error \"" + run.err.substr(0, 2000) + "\"";
+    return value;
 }
 
 uint64_t random_seed(uint64_t fallback) {
-    const char *text = getenv("EVALUATE_SEED");
-    return text != nullptr ? std::stoull(text) : fallback;
+    return number_from("EVALUATE_SEED", fallback);
 }
 
 int random_cases(int fallback) {
-    const char *text = getenv("EVALUATE_CASES");
-    return text != nullptr ? std::stoi(text) : fallback;
+    const unsigned long long cases = number_from("EVALUATE_CASES", static_cast<unsigned>(fallback));
+    if (cases > 100000000) {
+        fprintf(stderr, "EVALUATE_CASES must be at most 100000000\n");
+        exit(2);
+    }
+    return static_cast<int>(cases);
 }

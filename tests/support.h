@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "fresh_state.h"
-#include "llstack.h"
 
 struct outcome {
     std::string out; // everything written to standard output
@@ -26,23 +24,15 @@ outcome run_in_child(const std::function<void()> &body);
 // `evaluate_text` in a child, for the texts that end the process.
 outcome evaluate_in_child(const std::string &text);
 
-// Runs the program at `path` with `args`, its standard input read from `stdin_fd`.
-outcome run_program(const std::string &path, const std::vector<std::string> &args, int stdin_fd);
+// Checks all three parts of an ending at once.
+void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status);
 
-// Returns "" when `run` (from evaluate_in_child) ended in one of the evaluator's defined ways: a
-// value; one of its messages on standard output with status 1; or the stack's assertion report
-// and an abort. Otherwise says what was wrong.
-std::string undefined_ending(const outcome &run);
+// A regular expression for the stack's assertion report from `operation` (top_stack or pop_stack).
+std::string assertion_report(const std::string &operation);
 
 // The seed and count of a randomized test: EVALUATE_SEED and EVALUATE_CASES when set, else the
-// fixed defaults that CI uses.
+// fixed defaults that CI uses. A value that is not a whole number ends the test program.
 uint64_t random_seed(uint64_t fallback);
 int random_cases(int fallback);
-
-// Bytes of heap in use now, as the allocator in this build counts them.
-size_t heap_in_use();
-
-// Pops every element of `s`, then releases the handle, which create_stack made with new.
-void release_stack(stack *s);
 
 #endif

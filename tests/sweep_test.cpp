@@ -1,13 +1,90 @@
 // Mostly malformed text, each evaluated in a child process: whatever the text, the run must end
 // in one of the evaluator's defined ways. In the sanitizer build this also means no report.
+#include <csignal>
 #include <random>
+#include <regex>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "support.h"
 
 namespace {
+
+bool is_number(std::string_view text) {
+    if (!text.empty() && text[0] == '-') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether `out` is one of the evaluator's messages, with arguments of the right kind. Written by
+// hand rather than as a regular expression: a message can carry a token megabytes long.
+bool is_message(std::string_view out) {
+    const std::string_view end = " \n";
+    if (out.size() < end.size() || out.substr(out.size() - end.size()) != end) {
+        return false;
+    }
+    out.remove_suffix(end.size());
+    auto after = [&](std::string_view prefix, std::string_view &rest) {
+        if (out.substr(0, prefix.size()) != prefix) {
+            return false;
+        }
+        rest = out.substr(prefix.size());
+        return true;
+    };
+    std::string_view rest;
+    if (after("You should never have come here, ", rest)) {
+        return rest.size() == 1;
+    }
+    if (after("Sir, you have a bug, ", rest)) {
+        return rest == "$";
+    }
+    if (after("Division by zero: ", rest)) {
+        return rest.size() > 4 && rest.substr(rest.size() - 4) == " / 0" &&
+               is_number(rest.substr(0, rest.size() - 4));
+    }
+    if (after("Overflow: ", rest)) {
+        size_t first = rest.find(' ');
+        return first != std::string_view::npos && rest.size() > first + 3 && rest[first + 2] == ' ' &&
+               std::string_view("+-*/").find(rest[first + 1]) != std::string_view::npos &&
+               is_number(rest.substr(0, first)) && is_number(rest.substr(first + 3));
+    }
+    if (after("Operand out of range: ", rest)) {
+        return !rest.empty() && rest.find(' ') == std::string_view::npos;
+    }
+    if (after("Bracket level out of range: ", rest)) {
+        return rest == "(" || rest == ")";
+    }
+    return false;
+}
+
+// Returns "" when `run` (from evaluate_in_child) ended in one of the evaluator's defined ways: a
+// value; one of its messages on standard output with status 1; or the stack's assertion report
+// and an abort. Otherwise says what was wrong.
+std::string undefined_ending(const outcome &run) {
+    static const std::regex assertion("^[^\n]*" + assertion_report("(top_stack|pop_stack)") + "\\.\n$");
+    bool defined = false;
+    switch (run.status) {
+    case 0:
+        defined = run.err.empty() && is_number(run.out);
+        break;
+    case 1:
+        defined = run.err.empty() && is_message(run.out);
+        break;
+    case 128 + SIGABRT:
+        defined = run.out.empty() && std::regex_match(run.err, assertion);
+        break;
+    default:
+        break;
+    }
+    if (defined) {
+        return "";
+    }
+    return "status " + std::to_string(run.status) + ", standard output \"" + run.out.substr(0, 200) +
+           "\", standard error \"" + run.err.substr(0, 2000) + "\"";
+}
 
 void expect_defined_ending(const std::string &text) {
     EXPECT_EQ(undefined_ending(evaluate_in_child(text)), "");

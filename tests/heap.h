@@ -1,0 +1,16 @@
+// How much heap a process holds, measured the same way by the tests and the memory benchmark.
+#ifndef HEAP_H
+#define HEAP_H
+
+#include <cstddef>
+
+// Bytes of heap in use now, as the allocator in this build counts them: with glibc's malloc, the
+// bytes in its arenas plus its separately mmapped large blocks; under AddressSanitizer, what its
+// own allocator has handed out.
+size_t heap_in_use();
+
+// Whether AddressSanitizer's allocator serves this build. It reserves its shadow memory up front
+// and reports an exhausted heap itself, so address-space limits mean nothing under it.
+bool heap_is_sanitized();
+
+#endif
