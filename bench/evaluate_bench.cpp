@@ -62,8 +62,11 @@ void bm_process(benchmark::State &state, shape kind) {
 
 void bm_vector(benchmark::State &state, shape kind) {
     sample s = make_text(kind, static_cast<size_t>(state.range(0)));
-    expect_value("vector evaluator", s, vector_evaluate(s.text.c_str()));
-    time_each(state, s, [](char *text) { return vector_evaluate(text); });
+    vector_stacks stacks;
+    std::vector<char> text(s.text.begin(), s.text.end());
+    text.push_back('\0');
+    expect_value("vector evaluator", s, vector_evaluate(&stacks, text.data()).value);
+    time_each(state, s, [&](char *text) { return vector_evaluate(&stacks, text).value; });
 }
 
 void bm_count(benchmark::State &state, shape kind) {

@@ -19,18 +19,10 @@
 
 namespace {
 
-// The resident size now. The evaluator frees nothing it takes (popped nodes are kept for reuse),
-// so the size right after the evaluation is also its peak.
+// The evaluator frees nothing it takes (popped nodes are kept for reuse), so the resident size
+// right after the evaluation is also its peak.
 long resident_kib() {
-    char line[128] = {};
-    FILE *statm = fopen("/proc/self/statm", "r"); // total pages, then resident pages
-    if (statm == nullptr || fgets(line, sizeof line, statm) == nullptr) {
-        abort();
-    }
-    fclose(statm);
-    char *resident = nullptr;
-    strtol(line, &resident, 10);
-    return strtol(resident, nullptr, 10) * (sysconf(_SC_PAGESIZE) / 1024);
+    return static_cast<long>(resident_in_use() / 1024);
 }
 
 shape shape_named(const char *name) {
@@ -70,7 +62,10 @@ int main(int argc, char **argv) {
     const size_t heap_after = heap_in_use();
 
     start = std::chrono::steady_clock::now();
-    int32_t reference = vector_evaluate(s.text.c_str());
+    vector_stacks stacks;
+    std::vector<char> copy(s.text.begin(), s.text.end());
+    copy.push_back('\0');
+    int32_t reference = vector_evaluate(&stacks, copy.data()).value;
     double vector_seconds = seconds_since(start);
 
     if (value != s.value || reference != s.value) {

@@ -1,81 +1,111 @@
 #include "reference.h"
 
-#include <cstdlib>
-#include <vector>
-
-size_t count_tokens(const char *text) {
-    size_t tokens = 0;
-    bool inside = false;
-    for (const char *p = text; *p != '\0'; p++) {
-        bool space = *p == ' ';
-        tokens += static_cast<size_t>(!space && !inside);
-        inside = !space;
-    }
-    return tokens;
-}
+#include <cstdio>
 
 namespace {
 
-struct pending {
-    char symbol;
-    int32_t level;
+// An ending other than a value, thrown from wherever it happens to vector_evaluate: the path of
+// a value carries no checks for it.
+struct stopped {
+    ending result;
 };
 
-int64_t priority(pending op) {
-    if (op.symbol == '$') {
+template <typename... Args> [[noreturn]] void stop_with_message(const char *format, Args... args) {
+    char line[128];
+    snprintf(line, sizeof line, format, args...);
+    throw stopped{{ending_kind::message, 0, line, ""}};
+}
+
+[[noreturn]] void stop_with_assertion(const char *operation) {
+    throw stopped{{ending_kind::assertion, 0, "", operation}};
+}
+
+bool known_priority(char symbol) {
+    return symbol == '$' || symbol == '+' || symbol == '-' || symbol == '*' || symbol == '/';
+}
+
+// The priority of one of the four operators or the end marker; any other symbol is an ending.
+int64_t priority(char symbol, int32_t level) {
+    if (!known_priority(symbol)) {
+        stop_with_message("You should never have come here, %c \n", symbol);
+    }
+    if (symbol == '$') {
         return -5;
     }
-    return 10 * int64_t{op.level} + (op.symbol == '*' || op.symbol == '/' ? 1 : 0);
+    return 10 * int64_t{level} + (symbol == '*' || symbol == '/' ? 1 : 0);
 }
 
-// The evaluator's checks, so that both do the same work; the benchmark texts never fail them.
-int32_t checked(int64_t value) {
-    if (value < INT32_MIN || value > INT32_MAX) {
-        abort();
-    }
-    return static_cast<int32_t>(value);
-}
-
+// `left symbol right`, exact in 64 bits, then checked against 32.
 int32_t apply(int32_t left, int32_t right, char symbol) {
+    int64_t exact = 0;
     switch (symbol) {
     case '+':
-        return checked(int64_t{left} + right);
+        exact = int64_t{left} + right;
+        break;
     case '-':
-        return checked(int64_t{left} - right);
+        exact = int64_t{left} - right;
+        break;
     case '*':
-        return checked(int64_t{left} * right);
+        exact = int64_t{left} * right;
+        break;
     case '/':
-        if (right == 0 || (left == INT32_MIN && right == -1)) {
-            abort();
+        if (right == 0) {
+            stop_with_message("Division by zero: %d / %d \n", left, right);
         }
-        return left / right;
+        exact = int64_t{left} / right;
+        break;
     default:
-        abort();
+        stop_with_message("Sir, you have a bug, %c \n", symbol);
     }
+    if (exact < INT32_MIN || exact > INT32_MAX) {
+        stop_with_message("Overflow: %d %c %d \n", left, symbol, right);
+    }
+    return static_cast<int32_t>(exact);
 }
 
-struct stacks {
-    std::vector<int32_t> numbers;
-    std::vector<pending> operators;
-};
-
-void reduce(stacks &m) {
-    int32_t right = m.numbers.back();
+void reduce(vector_stacks &m) {
+    if (m.numbers.size() < 2) {
+        stop_with_assertion("pop_stack");
+    }
+    const int32_t right = m.numbers.back();
     m.numbers.pop_back();
-    m.numbers.back() = apply(m.numbers.back(), right, m.operators.back().symbol);
+    const char symbol = m.operators.back().symbol;
     m.operators.pop_back();
+    m.numbers.back() = apply(m.numbers.back(), right, symbol);
 }
 
-void incoming(stacks &m, pending op) {
-    while (!m.operators.empty() && priority(op) <= priority(m.operators.back())) {
-        reduce(m);
+// Reduces what ranks at least as high as the incoming operator, then pushes it. The incoming
+// priority is looked up before the top's, so when both symbols are unknown the incoming one is
+// named; on an empty stack none is looked up.
+void incoming(vector_stacks &m, pending_operator op) {
+    if (!m.operators.empty()) {
+        const int64_t mine = priority(op.symbol, op.level);
+        while (!m.operators.empty() &&
+               mine <= priority(m.operators.back().symbol, m.operators.back().level)) {
+            reduce(m);
+        }
     }
     m.operators.push_back(op);
 }
 
-// Reads an operand and moves `p` past the token.
-int32_t read_number(const char *&p) {
-    bool negative = *p == '-';
+bool is_blank(char c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char *end_of_token(char *p) {
+    while (*p != ' ' && *p != '\0') {
+        p++;
+    }
+    return p;
+}
+
+// Reads the operand token at `token` as atoi does; a value outside 32 bits is an ending.
+int32_t read_number(char *token) {
+    char *p = token;
+    while (is_blank(*p)) {
+        p++;
+    }
+    const bool negative = *p == '-';
     if (*p == '-' || *p == '+') {
         p++;
     }
@@ -84,22 +114,19 @@ int32_t read_number(const char *&p) {
     for (; *p >= '0' && *p <= '9'; p++) {
         value = value * 10 + (*p - '0');
         if (value > limit) {
-            abort();
+            std::string message = "Operand out of range: ";
+            message.append(token, end_of_token(p));
+            message += " \n";
+            throw stopped{{ending_kind::message, 0, message, ""}};
         }
-    }
-    while (*p != ' ' && *p != '\0') {
-        p++;
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-} // namespace
-
-int32_t vector_evaluate(const char *text) {
-    stacks m;
+int32_t evaluate(vector_stacks &m, char *text) {
     int32_t level = 0;
     bool expecting_operand = true;
-    const char *p = text;
+    char *p = text;
     while (true) {
         while (*p == ' ') {
             p++;
@@ -107,24 +134,51 @@ int32_t vector_evaluate(const char *text) {
         if (*p == '\0') {
             break;
         }
-        char first = *p;
+        const char first = *p;
         if (first == '(' || first == ')') {
-            if (level == (first == '(' ? INT32_MAX : INT32_MIN)) {
-                abort();
+            // The level stays within 0 and the 32-bit maximum.
+            if (level == (first == '(' ? INT32_MAX : 0)) {
+                stop_with_message("Bracket level out of range: %c \n", first);
             }
             level += first == '(' ? 1 : -1;
         } else if (expecting_operand) {
             m.numbers.push_back(read_number(p));
             expecting_operand = false;
-            continue;
         } else {
             incoming(m, {first, level});
             expecting_operand = true;
         }
-        while (*p != ' ' && *p != '\0') {
-            p++;
+        p = end_of_token(p);
+        if (*p == ' ') {
+            *p++ = '\0';
         }
     }
     incoming(m, {'$', level});
+    if (m.numbers.empty()) {
+        stop_with_assertion("top_stack");
+    }
     return m.numbers.back();
+}
+
+} // namespace
+
+ending vector_evaluate(vector_stacks *stacks, char *text) {
+    stacks->numbers.clear();
+    stacks->operators.clear();
+    try {
+        return {ending_kind::value, evaluate(*stacks, text), "", ""};
+    } catch (const stopped &stop) {
+        return stop.result;
+    }
+}
+
+size_t count_tokens(const char *text) {
+    size_t tokens = 0;
+    bool inside = false;
+    for (const char *p = text; *p != '\0'; p++) {
+        const bool space = *p == ' ';
+        tokens += static_cast<size_t>(!space && !inside);
+        inside = !space;
+    }
+    return tokens;
 }

@@ -1,16 +1,43 @@
-// The benchmarks' reference points, sharing no code with the evaluator: a pass that only counts
-// tokens, and an evaluator of the same rules over contiguous (vector) stacks.
+// Reference points for the evaluator, sharing no code with it: an evaluator of the same rules
+// over contiguous stacks (std::vector), and a pass that only counts tokens. The benchmarks time
+// `process` against them; the fuzz target checks `process` against the vector evaluator.
 #ifndef REFERENCE_H
 #define REFERENCE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+// How an evaluation ends: with a value, with one of the evaluator's messages on standard output
+// and status 1, or with the stack module's assertion in one of its operations.
+enum class ending_kind { value, message, assertion };
+
+struct ending {
+    ending_kind kind = ending_kind::value;
+    int32_t value = 0;     // for a value
+    std::string message;   // for a message: its exact bytes
+    std::string operation; // for an assertion: "top_stack" or "pop_stack"
+};
+
+struct pending_operator {
+    char symbol;
+    int32_t level; // the bracket level it was read at
+};
+
+// The two stacks, kept by the caller across evaluations so that their storage stays allocated,
+// as the stack module keeps its nodes.
+struct vector_stacks {
+    std::vector<int32_t> numbers;
+    std::vector<pending_operator> operators;
+};
+
+// Evaluates the zero-terminated `text` by the evaluator's rules, on `stacks` emptied first, and
+// splits it in place the same way (a zero byte over the first space after each token). Unlike
+// the evaluator it never ends the process: every ending is returned.
+ending vector_evaluate(vector_stacks *stacks, char *text);
+
+// The number of space-separated tokens in `text`.
 size_t count_tokens(const char *text);
-
-// The evaluator's rules (tokens read by their first character, priorities 10 per bracket level,
-// the end marker, the range checks) for well-formed text; where the evaluator would print a
-// message, this aborts, and malformed text is not checked.
-int32_t vector_evaluate(const char *text);
 
 #endif

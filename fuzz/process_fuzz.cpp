@@ -1,17 +1,23 @@
-// libFuzzer target for process. The evaluator ends the process on its fatal paths; in this build
-// the linker sends its calls of exit and __assert_fail here (--wrap), and they jump back to the
-// harness, which restores fresh state for the next input. Only the defined endings are let
-// through: exit with status 1 and the stack's own assertion. Anything else ends the fuzzer the
-// normal way and is a finding.
+// Differential libFuzzer target: each input is evaluated by `process` on fresh state and by the
+// independent vector evaluator of the benchmarks, and the two endings must be the same: the
+// same value, or the same message bytes on standard output with the same exit status, or the
+// stack's assertion in the same operation. Any difference, and any crash or sanitizer report,
+// is a finding.
+//
+// The evaluator ends the process on its fatal paths. In this build the linker sends its calls of
+// exit and __assert_fail here (--wrap); while `process` runs they record the ending and jump back
+// to the harness. Standard output is captured in memory meanwhile.
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "evaluate.h"
 #include "fresh_state.h"
+#include "reference.h"
 
 extern "C" {
 [[noreturn]] void __real_exit(int status);
@@ -23,12 +29,16 @@ namespace {
 
 jmp_buf fatal_ending;
 bool in_process = false; // libFuzzer itself calls exit too, and must not land in the harness
+int exit_status = 0;
+std::string failed_condition;
+std::string failed_function; // as the assertion report names it, with its signature
 
 } // namespace
 
 extern "C" [[noreturn]] void __wrap_exit(int status) {
-    if (in_process && status == 1) {
+    if (in_process) {
         in_process = false;
+        exit_status = status;
         longjmp(fatal_ending, 1);
     }
     __real_exit(status);
@@ -36,24 +46,95 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 
 extern "C" [[noreturn]] void __wrap___assert_fail(const char *condition, const char *file, unsigned line,
                                                   const char *function) {
-    if (in_process && strcmp(condition, "s->top != NULL") == 0) {
+    if (in_process) {
         in_process = false;
+        failed_condition = condition;
+        failed_function = function;
         longjmp(fatal_ending, 2);
     }
     __real___assert_fail(condition, file, line, function);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The evaluator takes zero-terminated text, so a zero byte in the input ends it there.
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');
+namespace {
+
+// How `process` ended, in the reference's terms; anything it cannot be is spelled out so that
+// it differs from every ending the reference gives.
+ending observed(int jumped, int32_t value, const std::string &out) {
+    if (jumped == 0) {
+        return out.empty()
+                   ? ending{ending_kind::value, value, "", ""}
+                   : ending{ending_kind::message, 0, "value " + std::to_string(value) + " after " + out, ""};
+    }
+    if (jumped == 1) {
+        if (exit_status != 1) {
+            return {ending_kind::message, 0, "exit status " + std::to_string(exit_status) + ": " + out, ""};
+        }
+        return {ending_kind::message, 0, out, ""};
+    }
+    if (out.empty() && failed_condition == "s->top != NULL") {
+        if (failed_function.find(" top_stack(") != std::string::npos) {
+            return {ending_kind::assertion, 0, "", "top_stack"};
+        }
+        if (failed_function.find(" pop_stack(") != std::string::npos) {
+            return {ending_kind::assertion, 0, "", "pop_stack"};
+        }
+    }
+    return {ending_kind::message, 0,
+            "assertion " + failed_condition + " in " + failed_function + " after " + out, ""};
+}
+
+ending run_process(char *text) {
     reset_state();
+    char *captured = nullptr;
+    size_t captured_size = 0;
+    FILE *const real_stdout = stdout;
+    stdout = open_memstream(&captured, &captured_size); // glibc's stdout is an assignable variable
+    int32_t value = 0;
     // Nothing between here and the jumps back owns a resource: the evaluator's frames are plain.
-    if (setjmp(fatal_ending) == 0) {
+    const int jumped = setjmp(fatal_ending);
+    if (jumped == 0) {
         in_process = true;
-        process(text.data());
+        value = process(text);
         in_process = false;
     }
-    fflush(stdout);
+    fclose(stdout);
+    stdout = real_stdout;
+    std::string out(captured, captured_size);
+    free(captured); // NOLINT(cppcoreguidelines-no-malloc): open_memstream allocates with malloc
+    return observed(jumped, value, out);
+}
+
+std::string describe(const ending &e) {
+    switch (e.kind) {
+    case ending_kind::value:
+        return "value " + std::to_string(e.value);
+    case ending_kind::message:
+        return "status 1 after \"" + e.message + "\"";
+    case ending_kind::assertion:
+        return "the assertion in " + e.operation;
+    }
+    return "?";
+}
+
+bool same(const ending &a, const ending &b) {
+    return a.kind == b.kind && a.value == b.value && a.message == b.message && a.operation == b.operation;
+}
+
+vector_stacks reference_stacks;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // The evaluator takes zero-terminated text, so a zero byte in the input ends it there. Each
+    // side splits its own copy.
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    std::vector<char> copy = text;
+    const ending expected = vector_evaluate(&reference_stacks, copy.data());
+    const ending actual = run_process(text.data());
+    if (!same(actual, expected)) {
+        fprintf(stderr, "process: %s\nreference: %s\n", describe(actual).c_str(), describe(expected).c_str());
+        abort();
+    }
     return 0;
 }

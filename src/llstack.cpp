@@ -54,11 +54,12 @@ static stack_node *take_node() {
 }
 
 stack *create_stack() {
-    auto *s = new (std::nothrow) stack{nullptr};
-    if (s == nullptr) {
+    auto *handle = new (std::nothrow) stack;
+    if (handle == nullptr) {
         out_of_memory();
     }
-    return s;
+    handle->top = nullptr;
+    return handle;
 }
 
 int is_empty(stack *s) {

@@ -250,16 +250,6 @@ TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
     expect_ending(result, "", std::string("evaluate: write error: ") + strerror(ENOSPC) + "\n", 1);
 }
 
-size_t address_space_in_use() {
-    unsigned long pages = 0;
-    FILE *statm = fopen("/proc/self/statm", "r"); // the first field is the whole address space
-    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1) {
-        abort();
-    }
-    fclose(statm);
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // Four million unclosed levels keep eight million elements pending, 128 MiB of nodes, against
 // 64 MiB of address space left.
 TEST(Process, ExhaustedHeapEndsWithMessage) {

@@ -1,6 +1,10 @@
 #include "heap.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define UNDER_ASAN 1
@@ -29,4 +33,28 @@ bool heap_is_sanitized() {
 #else
     return false;
 #endif
+}
+
+// Field `field` of /proc/self/statm (0: the address space, 1: the resident set), in bytes.
+static size_t statm_bytes(int field) {
+    char line[128] = {};
+    FILE *statm = fopen("/proc/self/statm", "r");
+    if (statm == nullptr || fgets(line, sizeof line, statm) == nullptr) {
+        abort();
+    }
+    fclose(statm);
+    char *p = line;
+    unsigned long pages = 0;
+    for (int i = 0; i <= field; i++) {
+        pages = strtoul(p, &p, 10);
+    }
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+size_t address_space_in_use() {
+    return statm_bytes(0);
+}
+
+size_t resident_in_use() {
+    return statm_bytes(1);
 }

@@ -1,4 +1,4 @@
-// How much heap a process holds, measured the same way by the tests and the memory benchmark.
+// How much memory a process holds, measured the same way by the tests and the memory benchmark.
 #ifndef HEAP_H
 #define HEAP_H
 
@@ -8,6 +8,10 @@
 // bytes in its arenas plus its separately mmapped large blocks; under AddressSanitizer, what its
 // own allocator has handed out.
 size_t heap_in_use();
+
+// The process's whole address space and its resident part, in bytes, from /proc/self/statm.
+size_t address_space_in_use();
+size_t resident_in_use();
 
 // Whether AddressSanitizer's allocator serves this build. It reserves its shadow memory up front
 // and reports an exhausted heap itself, so address-space limits mean nothing under it.

@@ -24,8 +24,8 @@ const char *const expected_output = "The expression is: 1 + 2 * ( 3 + 5 ) - 6 / 
 // Runs the program with `args` and its standard input read from `stdin_fd`; `prepare` runs in the
 // child just before the program starts, to set up its standard output. SIGPIPE is set to its
 // default there, as a shell would leave it.
-outcome run_program(const std::vector<std::string> &args, int stdin_fd,
-                    const std::function<void()> &prepare = [] {}) {
+outcome run_program(
+    const std::vector<std::string> &args, int stdin_fd, const std::function<void()> &prepare = [] {}) {
     return run_in_child([&] {
         std::vector<char *> argv{const_cast<char *>(EVALUATE_PROGRAM)};
         std::transform(args.begin(), args.end(), std::back_inserter(argv),
