@@ -1,7 +1,8 @@
-// Throughput of process against two reference points on the same texts: a pass that only counts
-// tokens, and an evaluator of the same rules over contiguous stacks. Each iteration is one-shot,
-// text in and value out; copying the text (process splits it in place) and restoring fresh state
-// happen outside the timed region.
+// Throughput of process against two reference points on the same random texts: a pass that only
+// counts tokens, and an evaluator of the same rules over contiguous stacks. Each iteration is
+// one-shot, text in and value out; copying the text (both evaluators split it in place) and
+// restoring fresh state happen outside the timed region. Both evaluators are warm: process finds
+// the nodes it kept from the iteration before, the vector evaluator the vectors' storage.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -65,7 +66,8 @@ void bm_vector(benchmark::State &state, shape kind) {
     vector_stacks stacks;
     std::vector<char> text(s.text.begin(), s.text.end());
     text.push_back('\0');
-    expect_value("vector evaluator", s, vector_evaluate(&stacks, text.data()).value);
+    const ending first = vector_evaluate(&stacks, text.data());
+    expect_value("vector evaluator", s, first.kind == ending_kind::value ? first.value : s.value + 1);
     time_each(state, s, [&](char *text) { return vector_evaluate(&stacks, text).value; });
 }
 

@@ -99,9 +99,10 @@ char *end_of_token(char *p) {
     return p;
 }
 
-// Reads the operand token at `token` as atoi does; a value outside 32 bits is an ending.
-int32_t read_number(char *token) {
-    char *p = token;
+// Reads the operand token at `token` as atoi does, and moves `p` past its digits; a value outside
+// 32 bits is an ending.
+int32_t read_number(char *&p) {
+    char *const token = p;
     while (is_blank(*p)) {
         p++;
     }

@@ -1,5 +1,7 @@
-// Well-formed texts for the benchmarks, by shape and size, each with its value known by
-// construction.
+// Well-formed texts for the benchmarks, random but seeded, by shape and size, each with its value
+// worked out as it is made. Operators and operands are drawn at random, so that a branch
+// predictor cannot learn the text; only where a value would leave a bound is the draw turned
+// (a * into a /, a + into a -), which keeps every intermediate result well inside 32 bits.
 #ifndef TEXTS_H
 #define TEXTS_H
 
@@ -8,9 +10,9 @@
 #include <string>
 
 enum class shape {
-    flat,  // 7 + 3 - 5 + 3 - 5 ...: one pending operator at a time
-    mixed, // + ( 6 * 7 - 40 ) * 3 - 12 / 2 ...: all four operators, shallow brackets
-    deep,  // 1 + ( 1 + ( 1 + ... ) ): every operator pending until the end
+    flat,  // 417 * 3 - 25 / 6 + 808 ...: no brackets, a few operators pending at a time
+    mixed, // 56 - ( 7 * 310 + ( 2 - 9 ) ) / 4 ...: brackets up to three deep among the operands
+    deep,  // 3 - ( 12 * ( 5 + ( ... ) ) ): every operator pending until the end
 };
 
 struct sample {
@@ -21,7 +23,7 @@ struct sample {
 
 const char *shape_name(shape kind);
 
-// A text of about `tokens` tokens (never fewer) of the given shape.
-sample make_text(shape kind, size_t tokens);
+// A text of about `tokens` tokens (never fewer) of the given shape, drawn from `seed`.
+sample make_text(shape kind, size_t tokens, uint64_t seed = 14);
 
 #endif

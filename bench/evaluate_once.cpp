@@ -1,0 +1,86 @@
+// One cold evaluation: `evaluate_once process|vector SHAPE TOKENS [TIMES]` builds a text of that
+// shape and size, evaluates it on fresh state in this fresh process, and prints the time per
+// token of that first evaluation, how far the resident size rose and how much heap it kept.
+// TIMES > 1 evaluates the text again that many times in all (warm), for instruction counts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "evaluate.h"
+#include "fresh_state.h"
+#include "heap.h"
+#include "reference.h"
+#include "texts.h"
+
+namespace {
+
+shape shape_named(const char *name) {
+    const shape kinds[] = {shape::flat, shape::mixed, shape::deep};
+    const shape *found = std::find_if(std::begin(kinds), std::end(kinds),
+                                      [&](shape kind) { return strcmp(name, shape_name(kind)) == 0; });
+    if (found != std::end(kinds)) {
+        return *found;
+    }
+    fprintf(stderr, "unknown shape %s: flat, mixed or deep\n", name);
+    exit(2);
+}
+
+vector_stacks reference_stacks;
+
+// One evaluation of `text` by `who`, which must give `expected`.
+void evaluate(bool by_process, char *text, int32_t expected) {
+    int32_t value = 0;
+    if (by_process) {
+        reset_state();
+        value = process(text);
+    } else {
+        const ending result = vector_evaluate(&reference_stacks, text);
+        if (result.kind != ending_kind::value) {
+            fprintf(stderr, "vector evaluator: %s\n", result.message.c_str());
+            exit(1);
+        }
+        value = result.value;
+    }
+    if (value != expected) {
+        fprintf(stderr, "value %d, expected %d\n", value, expected);
+        exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4 || argc > 5 || (strcmp(argv[1], "process") != 0 && strcmp(argv[1], "vector") != 0)) {
+        fprintf(stderr, "usage: evaluate_once process|vector flat|mixed|deep TOKENS [TIMES]\n");
+        return 2;
+    }
+    const bool by_process = strcmp(argv[1], "process") == 0;
+    const sample s = make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
+    const int times = argc == 5 ? std::atoi(argv[4]) : 1;
+    // Every copy is made before the first evaluation, so that the evaluations are all that differ.
+    std::vector<std::vector<char>> copies(static_cast<size_t>(std::max(times, 1)));
+    for (auto &copy : copies) {
+        copy.assign(s.text.begin(), s.text.end());
+        copy.push_back('\0');
+    }
+    const size_t resident_before = resident_in_use();
+    const size_t heap_before = heap_in_use();
+
+    const auto start = std::chrono::steady_clock::now();
+    evaluate(by_process, copies[0].data(), s.value);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t resident_after = resident_in_use();
+    const size_t heap_after = heap_in_use();
+
+    for (size_t i = 1; i < copies.size(); i++) {
+        evaluate(by_process, copies[i].data(), s.value);
+    }
+    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %zu KiB, heap kept %zu KiB\n", argv[1], argv[2],
+           s.tokens, seconds * 1e9 / static_cast<double>(s.tokens), (resident_after - resident_before) / 1024,
+           (heap_after - heap_before) / 1024);
+}
