@@ -30,13 +30,14 @@ static constexpr char end_marker = '$';
 }
 
 // The white space that the C library's integer conversion skips before a number, less the space
-// itself, which never occurs inside a token.
+// itself, which never occurs inside a token: '\t' '\n' '\v' '\f' '\r', codes 9 to 13.
 static bool is_blank(char c) {
-    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return static_cast<unsigned char>(c) - unsigned{'\t'} < 5;
 }
 
-static bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+// The value of a decimal digit, or 10 and more for any other character.
+static unsigned digit_value(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'0'};
 }
 
 // Returns the end of the token that `p` points into: the first space or the terminating zero.
@@ -66,14 +67,12 @@ static int32_t read_operand(char **cursor) {
     while (is_blank(*p)) {
         p++;
     }
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-') {
-        p++;
-    }
+    const bool negative = *p == '-';
+    p += static_cast<int>(negative || *p == '+');
     const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
     int64_t magnitude = 0;
-    for (; is_digit(*p); p++) {
-        magnitude = magnitude * 10 + (*p - '0');
+    for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
+        magnitude = magnitude * 10 + digit;
         if (magnitude > limit) {
             fail_operand(token, static_cast<size_t>(token_end(p) - token));
         }
@@ -99,33 +98,36 @@ static void close_bracket() {
     blevel--;
 }
 
+// The operators '*' '+' '-' '/' are codes 42, 43, 45 and 47. Counted from '*', they are bits
+// 0, 1, 3 and 5 of a word, and the two that bind tighter are bits 0 and 5: one shift tells an
+// operator and its rank, where a switch would be a jump that random text mispredicts.
+static constexpr unsigned operator_bits = 0b101011;
+static constexpr unsigned tighter_bits = 0b100001;
+static constexpr unsigned additive_or_product_bits = 0b001011; // '*' '+' '-', without '/'
+
+// The symbol's bit in a word like those above: nothing for a symbol outside '*' to '/'.
+static unsigned symbol_bit(char symbol) {
+    const unsigned offset = static_cast<unsigned char>(symbol) - unsigned{'*'};
+    return offset < 6 ? 1U << offset : 0;
+}
+
 // 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
 int64_t compute_priority(char symbol, int32_t level) {
-    switch (symbol) {
-    case end_marker: // below every operator read at level 0 or deeper
-        return -5;
-    case '+':
-    case '-':
-        return 10 * int64_t{level};
-    case '*':
-    case '/':
-        return 10 * int64_t{level} + 1;
-    default:
-        fail("You should never have come here, %c \n", symbol);
+    const unsigned bit = symbol_bit(symbol);
+    if ((bit & operator_bits) != 0) [[likely]] {
+        return 10 * int64_t{level} + int64_t{(bit & tighter_bits) != 0};
     }
+    if (symbol == end_marker) { // below every operator read at level 0 or deeper
+        return -5;
+    }
+    fail("You should never have come here, %c \n", symbol);
 }
 
 // The exact result, which may lie outside 32 bits: every 32-bit sum, difference and product fits
-// in 64, and only a division by -1 can leave 32 bits.
+// in 64, and only a division by -1 can leave 32 bits. Sum, difference and product are all worked
+// out and one is picked, without a branch that random text would mispredict.
 static int64_t exact_result(int32_t left, int32_t right, char symbol) {
-    switch (symbol) {
-    case '+':
-        return int64_t{left} + right;
-    case '-':
-        return int64_t{left} - right;
-    case '*':
-        return int64_t{left} * right;
-    case '/':
+    if (symbol == '/') {
         if (right == 0) {
             fail("Division by zero: %d / %d \n", left, right);
         }
@@ -133,9 +135,16 @@ static int64_t exact_result(int32_t left, int32_t right, char symbol) {
             return -int64_t{left};
         }
         return left / right; // truncated toward zero; in 32 bits, the faster division
-    default:
+    }
+    if ((symbol_bit(symbol) & additive_or_product_bits) == 0) [[unlikely]] {
         fail("Sir, you have a bug, %c \n", symbol);
     }
+    // All ones or all zeros: masks that pick without a jump, which a compiler would otherwise make.
+    const int64_t subtract = -int64_t{symbol == '-'};
+    const int64_t multiply = -int64_t{symbol == '*'};
+    const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
+    const int64_t product = int64_t{left} * right;
+    return (product & multiply) | (sum & ~multiply);
 }
 
 int32_t perform_operation(int32_t left, int32_t right, char symbol) {
@@ -147,8 +156,8 @@ int32_t perform_operation(int32_t left, int32_t right, char symbol) {
 }
 
 // Replaces the top operator and the two operands under it by the result. The right operand is
-// the one on top.
-static void reduce() {
+// the one on top. Inlined: it runs once per operator, and a call would cost a tenth of that.
+[[gnu::always_inline]] static inline void reduce() {
     int32_t right = pop_stack(numstack).num;
     int32_t left = pop_stack(numstack).num;
     op_entry op = pop_stack(opstack).op;
@@ -179,7 +188,9 @@ int32_t process(char *text) {
     bool expecting_operand = true;
     char *p = text;
     // One pass: a token is read by its first character (an operand up to its first non-digit),
-    // then cut off at its end. Brackets leave `expecting_operand` alone.
+    // then cut off at its end. Brackets leave `expecting_operand` alone. Each kind of token is cut
+    // in a place of its own, past what was read of it: the end is then nearly always at hand, and
+    // the check for it is one that the processor predicts.
     while (true) {
         while (*p == ' ') {
             p++;
@@ -189,16 +200,19 @@ int32_t process(char *text) {
         }
         if (*p == '(') {
             open_bracket();
+            p = cut_token(p + 1);
         } else if (*p == ')') {
             close_bracket();
+            p = cut_token(p + 1);
         } else if (expecting_operand) {
             push_stack(numstack, stack_data{.num = read_operand(&p)});
             expecting_operand = false;
+            p = cut_token(p);
         } else {
             reduce_then_push(*p);
             expecting_operand = true;
+            p = cut_token(p + 1);
         }
-        p = cut_token(p);
     }
     reduce_then_push(end_marker);
     return top_stack(numstack).num;
