@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
     for (size_t i = 1; i < copies.size(); i++) {
         evaluate(by_process, copies[i].data(), s.value);
     }
-    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %zu KiB, heap kept %zu KiB\n", argv[1], argv[2],
-           s.tokens, seconds * 1e9 / static_cast<double>(s.tokens), (resident_after - resident_before) / 1024,
-           (heap_after - heap_before) / 1024);
+    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %zu KiB, heap kept %zu KiB\n", argv[1],
+           argv[2], s.tokens, seconds * 1e9 / static_cast<double>(s.tokens),
+           (resident_after - resident_before) / 1024, (heap_after - heap_before) / 1024);
 }

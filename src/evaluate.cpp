@@ -1,5 +1,6 @@
 #include "evaluate.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -98,24 +99,28 @@ static void close_bracket() {
     blevel--;
 }
 
-// The operators '*' '+' '-' '/' are codes 42, 43, 45 and 47. Counted from '*', they are bits
-// 0, 1, 3 and 5 of a word, and the two that bind tighter are bits 0 and 5: one shift tells an
-// operator and its rank, where a switch would be a jump that random text mispredicts.
-static constexpr unsigned operator_bits = 0b101011;
-static constexpr unsigned tighter_bits = 0b100001;
-static constexpr unsigned additive_or_product_bits = 0b001011; // '*' '+' '-', without '/'
+// The rank of every character as an operator: 0 for + and -, 1 for * and /, and -1 for all the
+// others. One load tells an operator and its rank, where a switch would be a jump that random
+// text mispredicts.
+static constexpr std::array<int8_t, 256> ranks = [] {
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    table['+'] = 0;
+    table['-'] = 0;
+    table['*'] = 1;
+    table['/'] = 1;
+    return table;
+}();
 
-// The symbol's bit in a word like those above: nothing for a symbol outside '*' to '/'.
-static unsigned symbol_bit(char symbol) {
-    const unsigned offset = static_cast<unsigned char>(symbol) - unsigned{'*'};
-    return offset < 6 ? 1U << offset : 0;
+static int rank_of(char symbol) {
+    return ranks[static_cast<unsigned char>(symbol)];
 }
 
 // 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
 int64_t compute_priority(char symbol, int32_t level) {
-    const unsigned bit = symbol_bit(symbol);
-    if ((bit & operator_bits) != 0) [[likely]] {
-        return 10 * int64_t{level} + int64_t{(bit & tighter_bits) != 0};
+    const int rank = rank_of(symbol);
+    if (rank >= 0) [[likely]] {
+        return 10 * int64_t{level} + rank;
     }
     if (symbol == end_marker) { // below every operator read at level 0 or deeper
         return -5;
@@ -136,7 +141,7 @@ static int64_t exact_result(int32_t left, int32_t right, char symbol) {
         }
         return left / right; // truncated toward zero; in 32 bits, the faster division
     }
-    if ((symbol_bit(symbol) & additive_or_product_bits) == 0) [[unlikely]] {
+    if (rank_of(symbol) < 0) [[unlikely]] { // '/' was handled above
         fail("Sir, you have a bug, %c \n", symbol);
     }
     // All ones or all zeros: masks that pick without a jump, which a compiler would otherwise make.
