@@ -10,12 +10,13 @@
 #include "llstack.h"
 
 // Node storage, shared by all stacks. Nodes are carved from blocks that double in size up to a
-// cap; a new block's nodes and every popped node go on one free list, which pushes take from.
-// Storage grows to the most nodes ever held at once and is kept until the process ends: memory
-// follows the deepest the stacks have been, not the number of pushes, and the heap is asked
-// once per block.
-static stack_node *free_nodes = nullptr; // nodes ready for a push, linked through `next`
+// cap, and popped nodes go on a free list that pushes take from first. Storage grows to the most
+// nodes ever held at once and is kept until the process ends: memory follows the deepest the
+// stacks have been, not the number of pushes, and the heap is asked once per block.
+static stack_node *free_nodes = nullptr; // popped nodes, linked through `next`
 static stack_node *blocks = nullptr;     // the newest block; its first node links to the one before
+static stack_node *unused = nullptr;     // the newest block's nodes not handed out yet
+static stack_node *unused_end = nullptr;
 static size_t block_nodes = 64;
 static constexpr size_t max_block_nodes = size_t{1} << 16;
 
@@ -26,8 +27,7 @@ static constexpr size_t max_block_nodes = size_t{1} << 16;
     exit(1);
 }
 
-// Fills the empty free list from a new block. Kept out of line and apart from push_stack, so that
-// push_stack stays small enough to be inlined where it is called.
+// Kept out of line, so that push_stack stays small enough to be inlined where it is called.
 [[gnu::noinline]] [[gnu::cold]] static void add_block() {
     auto *block = new (std::nothrow) stack_node[block_nodes];
     if (block == nullptr) {
@@ -35,14 +35,25 @@ static constexpr size_t max_block_nodes = size_t{1} << 16;
     }
     block[0].next = blocks; // keeps every block reachable from `blocks`
     blocks = block;
-    for (size_t i = 1; i + 1 < block_nodes; i++) {
-        block[i].next = &block[i + 1];
-    }
-    block[block_nodes - 1].next = nullptr;
-    free_nodes = &block[1];
+    unused = block + 1;
+    unused_end = block + block_nodes;
     if (block_nodes < max_block_nodes) {
         block_nodes *= 2;
     }
+}
+
+// A node for a push: a popped one if there is one, else the newest block's next, so that a deep
+// text's first run touches each node once, as it needs it.
+static stack_node *take_node() {
+    if (free_nodes != nullptr) {
+        stack_node *node = free_nodes;
+        free_nodes = node->next;
+        return node;
+    }
+    if (unused == unused_end) [[unlikely]] {
+        add_block();
+    }
+    return unused++;
 }
 
 stack *create_stack() {
@@ -59,11 +70,7 @@ int is_empty(stack *s) {
 }
 
 void push_stack(stack *s, stack_data data) {
-    if (free_nodes == nullptr) [[unlikely]] {
-        add_block();
-    }
-    stack_node *node = free_nodes;
-    free_nodes = node->next;
+    stack_node *node = take_node();
     node->data = data;
     node->next = s->top;
     s->top = node;
