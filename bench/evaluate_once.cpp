@@ -61,9 +61,9 @@ int main(int argc, char **argv) {
     }
     const bool by_process = strcmp(argv[1], "process") == 0;
     const sample s = make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
-    const int times = argc == 5 ? std::atoi(argv[4]) : 1;
+    const long times = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 1;
     // Every copy is made before the first evaluation, so that the evaluations are all that differ.
-    std::vector<std::vector<char>> copies(static_cast<size_t>(std::max(times, 1)));
+    std::vector<std::vector<char>> copies(static_cast<size_t>(std::max(times, 1L)));
     for (auto &copy : copies) {
         copy.assign(s.text.begin(), s.text.end());
         copy.push_back('\0');

@@ -1,6 +1,7 @@
 #include "texts.h"
 
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,7 @@ void put(generator &g, const std::string &token) {
 }
 
 int64_t operand(generator &g) {
-    int64_t n = static_cast<int64_t>(g.random() % 1000);
+    auto n = static_cast<int64_t>(g.random() % 1000);
     if (g.random() % 8 == 0) {
         n = -n;
     }
@@ -45,7 +46,7 @@ int64_t operand(generator &g) {
 }
 
 char operator_for(generator &g) {
-    return "+-*/"[g.random() % 4];
+    return std::string_view("+-*/")[g.random() % 4];
 }
 
 // One step of a product chain, `term op factor`: a * that would leave the bound becomes a /,
@@ -82,13 +83,14 @@ int64_t apply(char op, int64_t left, int64_t right) {
     }
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): brackets nest, and so do the two functions that write them
 int64_t factor(generator &g, int depth, size_t budget);
 
 // Operands and bracketed groups joined by random operators, worked out as the evaluator does:
 // * and / act on the running term, + and - fold the term into the sum, each left to right. An
 // operator is drawn once the factor after it is known, so its token is put down first and filled
 // in afterwards.
-int64_t expression(generator &g, int depth, size_t budget) {
+int64_t expression(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recursion)
     const size_t end = g.out.tokens + budget;
     int64_t sum = 0;
     char sum_op = '+'; // how the running term goes into the sum
@@ -113,7 +115,7 @@ int64_t expression(generator &g, int depth, size_t budget) {
 }
 
 // An operand, or now and then (below depth 3, and for mixed text only) a bracketed expression.
-int64_t factor(generator &g, int depth, size_t budget) {
+int64_t factor(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recursion)
     if (depth > 0 && depth < 4 && budget > 8 && g.random() % 6 == 0) {
         put(g, "(");
         const int64_t value = expression(g, depth + 1, 2 + g.random() % 6);
@@ -131,7 +133,7 @@ sample deep_text(generator &g, size_t tokens) {
     int64_t value = std::stoll(inner);
     // Values are worked out from the inside out, so each operator is fitted to its right side.
     for (size_t i = depth; i-- > 0;) {
-        const int64_t left = static_cast<int64_t>(g.random() % 1000);
+        const auto left = static_cast<int64_t>(g.random() % 1000);
         char op = operator_for(g);
         if (op == '*' || op == '/') {
             op = fit_product(op, left, value);

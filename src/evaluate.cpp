@@ -113,6 +113,7 @@ static constexpr std::array<int8_t, 256> ranks = [] {
 }();
 
 static int rank_of(char symbol) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): 256 entries, one per byte
     return ranks[static_cast<unsigned char>(symbol)];
 }
 
@@ -145,8 +146,8 @@ static int64_t exact_result(int32_t left, int32_t right, char symbol) {
         fail("Sir, you have a bug, %c \n", symbol);
     }
     // All ones or all zeros: masks that pick without a jump, which a compiler would otherwise make.
-    const int64_t subtract = -int64_t{symbol == '-'};
-    const int64_t multiply = -int64_t{symbol == '*'};
+    const int64_t subtract = -static_cast<int64_t>(symbol == '-');
+    const int64_t multiply = -static_cast<int64_t>(symbol == '*');
     const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
     const int64_t product = int64_t{left} * right;
     return (product & multiply) | (sum & ~multiply);
