@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -197,6 +198,31 @@ TEST(PerformOperation, ComputesTheFourOperations) {
     for (const operation_case &c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + " " + c.symbol + " " + std::to_string(c.right));
         EXPECT_EQ(perform_operation(c.left, c.right, c.symbol), c.result);
+    }
+}
+
+// Called directly, as a caller of the module may: every byte that is not one of the symbols is
+// rejected, bytes above 0x7f (negative as char) included.
+TEST(ComputePriority, RejectsEveryOtherByte) {
+    for (int byte = 0; byte < 256; byte++) {
+        const char symbol = static_cast<char>(byte);
+        if (std::string_view("$+-*/").find(symbol) != std::string_view::npos) {
+            continue;
+        }
+        SCOPED_TRACE(byte);
+        outcome result = run_in_child([&] { compute_priority(symbol, 0); });
+        expect_ending(result, std::string("You should never have come here, ") + symbol + " \n", "", 1);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(PerformOperation, RejectsEverySymbolButTheFour) {
+    for (const char symbol : {'$', '%', '\xff', '\0', ','}) {
+        SCOPED_TRACE(static_cast<int>(symbol));
+        outcome result = run_in_child([&] { perform_operation(6, 3, symbol); });
+        expect_ending(result, std::string("Sir, you have a bug, ") + symbol + " \n", "", 1);
     }
 }
 
