@@ -162,7 +162,7 @@ int32_t perform_operation(int32_t left, int32_t right, char symbol) {
 }
 
 // Replaces the top operator and the two operands under it by the result. The right operand is
-// the one on top. Inlined: it runs once per operator, and a call would cost a tenth of that.
+// the one on top. Always inlined: it runs in the scanning loop, once for nearly every operator.
 [[gnu::always_inline]] static inline void reduce() {
     int32_t right = pop_stack(numstack).num;
     int32_t left = pop_stack(numstack).num;
