@@ -27,57 +27,86 @@ void expect_value(const char *who, const sample &s, int32_t value) {
     }
 }
 
-int32_t evaluate_copy(const sample &s) {
+std::vector<char> writable_copy(const sample &s) {
     std::vector<char> text(s.text.begin(), s.text.end());
     text.push_back('\0');
-    reset_state();
-    return process(text.data());
+    return text;
 }
 
-void set_counters(benchmark::State &state, const sample &s) {
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.tokens));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.text.size()));
-    state.counters["ns_per_token"] =
-        benchmark::Counter(static_cast<double>(s.tokens) * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Texts of one shape and size, each from a seed of its own, enough of them to hold about 10^6
+// tokens together. The timed loop takes them in turn: a short text timed over and over would be
+// learned by the branch predictor, and its figure would flatter.
+std::vector<sample> texts_of(shape kind, size_t tokens) {
+    const size_t count = std::max<size_t>(1, 1000000 / tokens);
+    std::vector<sample> texts;
+    for (size_t i = 0; i < count; i++) {
+        texts.push_back(make_text(kind, tokens, 14 + i));
+    }
+    return texts;
 }
 
-template <typename Evaluate> void time_each(benchmark::State &state, const sample &s, Evaluate evaluate) {
-    std::vector<char> text(s.text.size() + 1);
+void set_counters(benchmark::State &state, const std::vector<sample> &texts) {
+    size_t tokens = 0;
+    size_t bytes = 0;
+    for (const sample &s : texts) {
+        tokens += s.tokens;
+        bytes += s.text.size();
+    }
+    const double per_text = static_cast<double>(tokens) / static_cast<double>(texts.size());
+    state.SetItemsProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * per_text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes / texts.size()));
+    state.counters["ns_per_token"] = benchmark::Counter(
+        per_text * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+template <typename Evaluate>
+void time_each(benchmark::State &state, const std::vector<sample> &texts, Evaluate evaluate) {
+    std::vector<char> text;
+    size_t next = 0;
     for (auto _ : state) {
-        memcpy(text.data(), s.text.c_str(), text.size());
+        const sample &s = texts[next];
+        next = (next + 1) % texts.size();
+        text.assign(s.text.begin(), s.text.end());
+        text.push_back('\0');
         reset_state();
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(evaluate(text.data()));
         auto stop = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
-    set_counters(state, s);
+    set_counters(state, texts);
 }
 
 void bm_process(benchmark::State &state, shape kind) {
-    sample s = make_text(kind, static_cast<size_t>(state.range(0)));
-    expect_value("process", s, evaluate_copy(s));
-    time_each(state, s, [](char *text) { return process(text); });
+    const std::vector<sample> texts = texts_of(kind, static_cast<size_t>(state.range(0)));
+    for (const sample &s : texts) {
+        std::vector<char> text = writable_copy(s);
+        reset_state();
+        expect_value("process", s, process(text.data()));
+    }
+    time_each(state, texts, [](char *text) { return process(text); });
 }
 
 void bm_vector(benchmark::State &state, shape kind) {
-    sample s = make_text(kind, static_cast<size_t>(state.range(0)));
+    const std::vector<sample> texts = texts_of(kind, static_cast<size_t>(state.range(0)));
     vector_stacks stacks;
-    std::vector<char> text(s.text.begin(), s.text.end());
-    text.push_back('\0');
-    const ending first = vector_evaluate(&stacks, text.data());
-    expect_value("vector evaluator", s, first.kind == ending_kind::value ? first.value : s.value + 1);
-    time_each(state, s, [&](char *text) { return vector_evaluate(&stacks, text).value; });
+    for (const sample &s : texts) {
+        std::vector<char> text = writable_copy(s);
+        const ending first = vector_evaluate(&stacks, text.data());
+        expect_value("vector evaluator", s, first.kind == ending_kind::value ? first.value : s.value + 1);
+    }
+    time_each(state, texts, [&](char *text) { return vector_evaluate(&stacks, text).value; });
 }
 
 void bm_count(benchmark::State &state, shape kind) {
-    sample s = make_text(kind, static_cast<size_t>(state.range(0)));
-    if (count_tokens(s.text.c_str()) != s.tokens) {
-        fprintf(stderr, "token count: %zu, expected %zu\n", count_tokens(s.text.c_str()), s.tokens);
-        exit(1);
+    const std::vector<sample> texts = texts_of(kind, static_cast<size_t>(state.range(0)));
+    for (const sample &s : texts) {
+        if (count_tokens(s.text.c_str()) != s.tokens) {
+            fprintf(stderr, "token count: %zu, expected %zu\n", count_tokens(s.text.c_str()), s.tokens);
+            exit(1);
+        }
     }
-    time_each(state, s, [](char *text) { return count_tokens(text); });
+    time_each(state, texts, [](char *text) { return count_tokens(text); });
 }
 
 // These machines are noisy: the fastest of several repetitions, interleaved at random with the
