@@ -114,7 +114,8 @@ int64_t expression(generator &g, int depth, size_t budget) { // NOLINT(misc-no-r
     return apply(sum_op, sum, term);
 }
 
-// An operand, or now and then (below depth 3, and for mixed text only) a bracketed expression.
+// An operand, or now and then (at depths 1 to 3, which only mixed text reaches) a bracketed
+// expression.
 int64_t factor(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recursion)
     if (depth > 0 && depth < 4 && budget > 8 && g.random() % 6 == 0) {
         put(g, "(");

@@ -195,8 +195,8 @@ int32_t process(char *text) {
     char *p = text;
     // One pass: a token is read by its first character (an operand up to its first non-digit),
     // then cut off at its end. Brackets leave `expecting_operand` alone. Each kind of token is cut
-    // in a place of its own, past what was read of it: the end is then nearly always at hand, and
-    // the check for it is one that the processor predicts.
+    // in a place of its own, from past what was read of it, so the search for its end starts
+    // later: three instructions a token fewer than one cut after the branches.
     while (true) {
         while (*p == ' ') {
             p++;

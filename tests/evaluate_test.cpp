@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -267,9 +265,7 @@ TEST(Process, EndsWithMessageAndStatusOne) {
 // The message's status is 1 already; the reason it never arrived goes to standard error.
 TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
     outcome result = run_in_child([] {
-        int full = open("/dev/full", O_WRONLY);
-        dup2(full, STDOUT_FILENO);
-        close(full);
+        output_to("/dev/full");
         check_output_at_exit("evaluate");
         evaluate_text("1 / 0");
     });

@@ -72,12 +72,6 @@ std::string write_error(int error) {
     return std::string("evaluate: write error: ") + strerror(error) + "\n";
 }
 
-void output_to(const char *path) {
-    int fd = open(path, O_WRONLY);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-}
-
 // A pipe whose reader has gone: its read end is closed before the program starts.
 int pipe_without_reader() {
     int ends[2];

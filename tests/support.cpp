@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,12 @@ outcome run_in_child(const std::function<void()> &body) {
 
 outcome evaluate_in_child(const std::string &text) {
     return run_in_child([&] { printf("%d", evaluate_text(text)); });
+}
+
+void output_to(const char *path) {
+    int fd = open(path, O_WRONLY);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
 }
 
 void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status) {

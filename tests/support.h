@@ -24,6 +24,9 @@ outcome run_in_child(const std::function<void()> &body);
 // `evaluate_text` in a child, for the texts that end the process.
 outcome evaluate_in_child(const std::string &text);
 
+// Points standard output at the file `path`, for a child that must meet a failing write.
+void output_to(const char *path);
+
 // Checks all three parts of an ending at once.
 void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status);
 
