@@ -1,10 +1,14 @@
 #include "evaluate.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdarg>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "llstack_inline.h"
 
 int32_t blevel = 0;
 stack *numstack = nullptr;
@@ -12,92 +16,108 @@ stack *opstack = nullptr;
 
 static constexpr char end_marker = '$';
 
-// Every fatal error of the evaluator ends here.
-[[noreturn]] [[gnu::format(printf, 1, 2)]] static void fail(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args); // NOLINT(clang-analyzer-valist.Uninitialized): it misses the va_start
-    va_end(args);
-    exit(1);
-}
+// ---------------------------------------------------------------------------------------------
+// How an evaluation can fail, and the words for it.
 
-// The one message that quotes text: a token can be longer than printf's int count can hold, so
-// it is written by its size_t length.
-[[noreturn]] static void fail_operand(const char *token, size_t length) {
-    fputs("Operand out of range: ", stdout);
-    fwrite(token, 1, length, stdout);
-    fputs(" \n", stdout);
-    exit(1);
-}
+enum class fault : uint8_t {
+    none,
+    no_priority,     // an operator character outside the priority table
+    no_operation,    // the end marker reduced as an operator
+    bracket_level,   // a ")" with none open, or a "(" past the 32-bit maximum
+    zero_divisor,    //
+    overflow,        // a result outside 32 bits
+    operand_range,   // an operand outside 32 bits
+    missing_operand, // an operator reduced with fewer than two operands
+    no_operand,      // no operand at all, so no result
+    no_memory,       //
+};
 
-// The white space that the C library's integer conversion skips before a number, less the space
-// itself, which never occurs inside a token: '\t' '\n' '\v' '\f' '\r', codes 9 to 13.
-static bool is_blank(char c) {
-    return static_cast<unsigned char>(c) - unsigned{'\t'} < 5;
-}
+// What a failed run leaves behind for its message and its place.
+struct failure {
+    fault kind = fault::none;
+    const char *token = nullptr; // an operand, a bracket or an incoming operator: its first byte
+    size_t token_length = 0;     // of an operand out of range, which the message quotes
+    size_t offset = 0;           // where the token is, when the run kept places
+    int32_t left = 0;
+    int32_t right = 0;
+    char symbol = 0;
+};
 
-// The value of a decimal digit, or 10 and more for any other character.
-static unsigned digit_value(char c) {
-    return static_cast<unsigned char>(c) - unsigned{'0'};
-}
+// A failure's words: `head`, then for an operand out of range the whole token, as it stands.
+struct message {
+    char head[64];
+    size_t head_length;
+    const char *quoted;
+    size_t quoted_length;
+};
 
-// Returns the end of the token that `p` points into: the first space or the terminating zero.
-static char *token_end(char *p) {
+// Returns the end of the token that `p` points into: the first space or zero byte.
+template <typename Char> static Char *token_end(Char *p) {
     while (*p != ' ' && *p != '\0') {
         p++;
     }
     return p;
 }
 
-// Ends the token that `p` points into as strtok would, with a zero byte over the space after it,
-// and returns where the next token may start.
-static char *cut_token(char *p) {
-    p = token_end(p);
-    if (*p == ' ') {
-        *p++ = '\0';
+static message words_for(failure f) {
+    message m{};
+    int length = 0;
+    switch (f.kind) {
+    case fault::no_priority:
+        length = snprintf(m.head, sizeof m.head, "You should never have come here, %c", f.symbol);
+        break;
+    case fault::no_operation:
+        length = snprintf(m.head, sizeof m.head, "Sir, you have a bug, %c", f.symbol);
+        break;
+    case fault::bracket_level:
+        length = snprintf(m.head, sizeof m.head, "Bracket level out of range: %c", f.symbol);
+        break;
+    case fault::zero_divisor:
+        length = snprintf(m.head, sizeof m.head, "Division by zero: %d / %d", f.left, f.right);
+        break;
+    case fault::overflow:
+        length = snprintf(m.head, sizeof m.head, "Overflow: %d %c %d", f.left, f.symbol, f.right);
+        break;
+    case fault::operand_range:
+        length = snprintf(m.head, sizeof m.head, "Operand out of range: ");
+        m.quoted = f.token;
+        m.quoted_length = f.token_length;
+        break;
+    case fault::missing_operand:
+    case fault::no_operand:
+        length = snprintf(m.head, sizeof m.head, "Missing operand");
+        break;
+    case fault::no_memory:
+        length = snprintf(m.head, sizeof m.head, "Out of memory");
+        break;
+    case fault::none:
+        break;
     }
-    return p;
+    m.head_length = static_cast<size_t>(length);
+    return m;
 }
 
-// Converts the operand token at `*cursor` as atoi does (white space, one optional sign, the
-// digits up to the first non-digit; no digits give 0), but a value outside 32 bits is fatal.
-// Leaves the cursor after the digits, inside the token or at its end.
-static int32_t read_operand(char **cursor) {
-    char *token = *cursor;
-    char *p = token;
-    while (is_blank(*p)) {
-        p++;
-    }
-    const bool negative = *p == '-';
-    p += static_cast<int>(negative || *p == '+');
-    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
-    int64_t magnitude = 0;
-    for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
-        magnitude = magnitude * 10 + digit;
-        if (magnitude > limit) {
-            fail_operand(token, static_cast<size_t>(token_end(p) - token));
+// Every fatal ending of the classic interface. The message is written by its length, not with
+// printf's int count: a quoted token can be longer than that holds, and a symbol can be a zero
+// byte. Missing operands end in the stack's own assertion, from the operation that meets them.
+[[noreturn]] [[gnu::cold]] static void fail(failure f) {
+    if (f.kind == fault::missing_operand) {
+        while (true) { // the right operand goes first, then the missing left one asserts
+            pop_stack(numstack);
         }
     }
-    *cursor = p;
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+    if (f.kind == fault::no_operand) {
+        top_stack(numstack); // empty: asserts
+    }
+    const message m = words_for(f);
+    fwrite(m.head, 1, m.head_length, stdout);
+    fwrite(m.quoted, 1, m.quoted_length, stdout);
+    fputs(" \n", stdout);
+    exit(1);
 }
 
-static void open_bracket() {
-    if (blevel == INT32_MAX) {
-        fail("Bracket level out of range: %c \n", '(');
-    }
-    blevel++;
-}
-
-// A ")" that closes more than was opened is fatal: below level 0 an operator would rank under
-// the end marker, never be reduced, and the run would end with a wrong value. So `blevel` is never
-// negative.
-static void close_bracket() {
-    if (blevel == 0) {
-        fail("Bracket level out of range: %c \n", ')');
-    }
-    blevel--;
-}
+// ---------------------------------------------------------------------------------------------
+// Priorities and arithmetic.
 
 // The rank of every character as an operator: 0 for + and -, 1 for * and /, and -1 for all the
 // others. One load tells an operator and its rank, where a switch would be a jump that random
@@ -117,116 +137,551 @@ static int rank_of(char symbol) {
     return ranks[static_cast<unsigned char>(symbol)];
 }
 
-// 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
-int64_t compute_priority(char symbol, int32_t level) {
-    const int rank = rank_of(symbol);
-    if (rank >= 0) [[likely]] {
-        return 10 * int64_t{level} + rank;
-    }
-    if (symbol == end_marker) { // below every operator read at level 0 or deeper
-        return -5;
-    }
-    fail("You should never have come here, %c \n", symbol);
+static bool has_priority(char symbol) {
+    return rank_of(symbol) >= 0 || symbol == end_marker;
 }
 
-// The exact result, which may lie outside 32 bits: every 32-bit sum, difference and product fits
-// in 64, and only a division by -1 can leave 32 bits. Sum, difference and product are all worked
-// out and one is picked, without a branch that random text would mispredict.
-static int64_t exact_result(int32_t left, int32_t right, char symbol) {
+// Priorities in 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
+static constexpr int64_t end_priority = -5; // below every operator read at level 0 or deeper
+// The loop keeps the top's priority at hand. An empty stack ranks below everything, so any
+// operator is pushed without a comparison; a symbol pushed unchecked on the empty stack ranks
+// above everything, so the next operator stops at it and finds that it has no priority.
+static constexpr int64_t empty_priority = INT64_MIN;
+static constexpr int64_t unknown_priority = INT64_MAX;
+
+static int64_t priority_of(op_entry op) {
+    const int rank = rank_of(op.symbol);
+    if (rank >= 0) [[likely]] {
+        return 10 * int64_t{op.level} + rank;
+    }
+    return op.symbol == end_marker ? end_priority : unknown_priority;
+}
+
+int64_t compute_priority(char symbol, int32_t level) {
+    if (!has_priority(symbol)) {
+        fail({.kind = fault::no_priority, .symbol = symbol});
+    }
+    return priority_of({symbol, level});
+}
+
+// `left symbol right` in `*result`, the quotient truncated toward zero, or the fault that stops
+// it. Sum, difference and product are all worked out exactly in 64 bits and one is picked,
+// without a jump that random text would mispredict; only a division by -1 can leave 32 bits.
+static fault operate(int32_t left, int32_t right, char symbol, int32_t *result) {
+    int64_t exact = 0;
     if (symbol == '/') {
         if (right == 0) {
-            fail("Division by zero: %d / %d \n", left, right);
+            return fault::zero_divisor;
         }
-        if (right == -1) {
-            return -int64_t{left};
-        }
-        return left / right; // truncated toward zero; in 32 bits, the faster division
+        exact = right == -1 ? -int64_t{left} : left / right; // in 32 bits, the faster division
+    } else if (rank_of(symbol) < 0) [[unlikely]] {
+        return fault::no_operation;
+    } else {
+        // All ones or all zeros: masks that pick without a jump.
+        const int64_t subtract = -static_cast<int64_t>(symbol == '-');
+        const int64_t multiply = -static_cast<int64_t>(symbol == '*');
+        const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
+        const int64_t product = int64_t{left} * right;
+        exact = (product & multiply) | (sum & ~multiply);
     }
-    if (rank_of(symbol) < 0) [[unlikely]] { // '/' was handled above
-        fail("Sir, you have a bug, %c \n", symbol);
+    if (exact != static_cast<int32_t>(exact)) {
+        return fault::overflow;
     }
-    // All ones or all zeros: masks that pick without a jump, which a compiler would otherwise make.
-    const int64_t subtract = -static_cast<int64_t>(symbol == '-');
-    const int64_t multiply = -static_cast<int64_t>(symbol == '*');
-    const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
-    const int64_t product = int64_t{left} * right;
-    return (product & multiply) | (sum & ~multiply);
+    *result = static_cast<int32_t>(exact);
+    return fault::none;
 }
 
 int32_t perform_operation(int32_t left, int32_t right, char symbol) {
-    int64_t result = exact_result(left, right, symbol);
-    if (result < INT32_MIN || result > INT32_MAX) {
-        fail("Overflow: %d %c %d \n", left, symbol, right);
+    int32_t result = 0;
+    const fault f = operate(left, right, symbol, &result);
+    if (f != fault::none) {
+        fail({.kind = f, .left = left, .right = right, .symbol = symbol});
     }
-    return static_cast<int32_t>(result);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop that both entries share, built once for each (a mode says how they differ). Its state
+// lives in locals, written back by the entry at the end, after a failure too.
+
+// The evaluator's state during a run.
+struct machine {
+    stack *num_home;
+    stack *op_home;
+    held_stack nums;
+    held_stack ops;
+    int32_t level;
+    int64_t level_base;   // 10 * level
+    int64_t top_priority; // of the top of `ops`, see empty_priority
+    failure failed;
+};
+
+[[gnu::always_inline]] inline machine hold_machine(stack *nums, stack *ops, int32_t level) {
+    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, 10 * int64_t{level}, empty_priority, {}};
+    if (m.ops.top != nullptr) {
+        m.top_priority = priority_of(m.ops.top->data.op);
+    }
+    return m;
+}
+
+[[gnu::always_inline]] inline void store_machine(const machine &m) {
+    store_stack(m.num_home, m.nums);
+    store_stack(m.op_home, m.ops);
+}
+
+// The classic interface cuts each token in place and finds the end at the zero byte.
+struct process_mode {
+    static constexpr bool cuts = true;
+    static constexpr bool locates = false;
+    static bool at_end(const char *p, const char * /*end*/) {
+        return *p == '\0';
+    }
+    static size_t place(const char * /*token*/) {
+        return 0;
+    }
+    static void pushed(const char * /*token*/) {}
+    static void reduced() {}
+    static size_t top_place() {
+        return 0;
+    }
+};
+
+// evaluate_text reads tokens where they lie, up to an end it was given.
+struct text_mode {
+    static constexpr bool cuts = false;
+    static constexpr bool locates = false;
+    static bool at_end(const char *p, const char *end) {
+        return p == end;
+    }
+    static size_t place(const char * /*token*/) {
+        return 0;
+    }
+    static void pushed(const char * /*token*/) {}
+    static void reduced() {}
+    static size_t top_place() {
+        return 0;
+    }
+};
+
+// After an error, evaluate_text runs the text again keeping the place of every pending operator,
+// which a failure of a reduction names: the fast runs pay nothing for places they never report.
+struct locate_mode {
+    static constexpr bool cuts = false;
+    static constexpr bool locates = true;
+    std::vector<size_t> pending;   // the places of the operators on the stack, bottom first
+    const char *segment = nullptr; // where the text being read starts
+    size_t segment_offset = 0;     // and its offset in the whole text
+    static bool at_end(const char *p, const char *end) {
+        return p == end;
+    }
+    [[nodiscard]] size_t place(const char *token) const {
+        return segment_offset + static_cast<size_t>(token - segment);
+    }
+    void pushed(const char *token) {
+        pending.push_back(place(token));
+    }
+    void reduced() {
+        pending.pop_back();
+    }
+    [[nodiscard]] size_t top_place() const {
+        return pending.back();
+    }
+};
+
+// Every failure in the loop ends the run through here: the reasons wait in `m`, for the entry.
+[[gnu::always_inline]] inline bool stop(machine &m, const failure &f) {
+    m.failed = f;
+    return false;
+}
+
+// The failure of a token at `token`. Cold, and given no part of the machine, whose state stays in
+// registers only while its address never leaves the loop.
+template <typename Mode>
+[[gnu::cold]] [[gnu::noinline]] static failure failed_at(const Mode &mode, fault kind, const char *token,
+                                                         char symbol) {
+    return {
+        .kind = kind, .token = token, .offset = token == nullptr ? 0 : mode.place(token), .symbol = symbol};
+}
+
+// A reduction's failure, about the top operator. Before any reduction the top's priority is looked
+// up, so a symbol without one is named for that first.
+template <typename Mode>
+[[gnu::cold]] [[gnu::noinline]] static failure failed_reduction(const Mode &mode, fault kind, op_entry op,
+                                                                int32_t left, int32_t right) {
+    if (!has_priority(op.symbol)) {
+        kind = fault::no_priority;
+    }
+    return {.kind = kind, .offset = mode.top_place(), .left = left, .right = right, .symbol = op.symbol};
 }
 
 // Replaces the top operator and the two operands under it by the result. The right operand is
-// the one on top. Always inlined: it runs in the scanning loop, once for nearly every operator.
-[[gnu::always_inline]] static inline void reduce() {
-    int32_t right = pop_stack(numstack).num;
-    int32_t left = pop_stack(numstack).num;
-    op_entry op = pop_stack(opstack).op;
-    push_stack(numstack, stack_data{.num = perform_operation(left, right, op.symbol)});
-}
-
-// The work of process_operator. Inlined into the scanning loop, where it runs once per operator:
-// that saves a tenth of the time per token.
-[[gnu::always_inline]] static inline void reduce_then_push(char symbol) {
-    // On an empty stack no priority is computed, so an unknown symbol is only rejected later,
-    // when it is the top in a comparison.
-    if (is_empty(opstack) == 0) {
-        // The incoming priority first: when both symbols are unknown, the incoming one is named.
-        // It is computed once, since the same symbol at the same level always has the same one.
-        const int64_t incoming = compute_priority(symbol, blevel);
-        do {
-            op_entry top = top_stack(opstack).op;
-            if (incoming > compute_priority(top.symbol, top.level)) {
-                break;
-            }
-            reduce(); // equal priorities reduce too: left association
-        } while (is_empty(opstack) == 0);
+// the one on top. Unless `check_right`, the caller knows that there is one: an operator only
+// arrives after an operand, and every reduction leaves one behind.
+template <bool check_right, typename Mode> [[gnu::always_inline]] inline bool reduce(machine &m, Mode &mode) {
+    const op_entry op = m.ops.top->data.op;
+    if constexpr (check_right) {
+        if (m.nums.top == nullptr) {
+            return stop(m, failed_reduction(mode, fault::missing_operand, op, 0, 0));
+        }
     }
-    push_stack(opstack, stack_data{.op = {symbol, blevel}});
+    stack_node *right_node = m.nums.top;
+    if (right_node->next == nullptr) [[unlikely]] {
+        return stop(m, failed_reduction(mode, fault::missing_operand, op, 0, 0));
+    }
+    const int32_t right = right_node->data.num;
+    const int32_t left = right_node->next->data.num;
+    int32_t result = 0;
+    const fault f = operate(left, right, op.symbol, &result);
+    if (f != fault::none) [[unlikely]] {
+        return stop(m, failed_reduction(mode, f, op, left, right));
+    }
+    pop_held(m.nums);
+    replace_top_held(m.nums, stack_data{.num = result});
+    pop_held(m.ops);
+    mode.reduced();
+    m.top_priority = m.ops.top == nullptr ? empty_priority : priority_of(m.ops.top->data.op);
+    return true;
 }
 
-int32_t process(char *text) {
-    bool expecting_operand = true;
-    char *p = text;
-    // One pass: a token is read by its first character (an operand up to its first non-digit),
-    // then cut off at its end. Brackets leave `expecting_operand` alone. Each kind of token is cut
-    // in a place of its own, from past what was read of it, so the search for its end starts
-    // later: three instructions a token fewer than one cut after the branches.
-    while (true) {
-        while (*p == ' ') {
+// Reduces every pending operator whose priority is at least that of `symbol`, then pushes
+// `symbol` at the current level. On an empty stack no priority is computed, so an unknown symbol
+// is only rejected later, when it is the top in a comparison. `token` is where `symbol` was read.
+template <bool check_right, typename Mode>
+[[gnu::always_inline]] inline bool take_operator(machine &m, Mode &mode, char symbol, const char *token) {
+    int64_t incoming = 0;
+    const int rank = rank_of(symbol);
+    if (rank >= 0) [[likely]] {
+        incoming = m.level_base + rank;
+    } else if (symbol == end_marker) {
+        incoming = end_priority;
+    } else if (m.ops.top == nullptr) {
+        incoming = unknown_priority;
+    } else {
+        return stop(m, failed_at(mode, fault::no_priority, token, symbol));
+    }
+    // Equal priorities reduce too: left association.
+    while (incoming <= m.top_priority) {
+        if (!reduce<check_right>(m, mode)) {
+            return false;
+        }
+    }
+    if (!push_held(m.op_home, m.ops, stack_data{.op = {symbol, m.level}})) [[unlikely]] {
+        return stop(m, failed_at(mode, fault::no_memory, token, symbol));
+    }
+    mode.pushed(token);
+    m.top_priority = incoming;
+    return true;
+}
+
+template <typename Mode>
+[[gnu::always_inline]] inline bool open_bracket(machine &m, Mode &mode, const char *token) {
+    if (m.level == INT32_MAX) [[unlikely]] {
+        return stop(m, failed_at(mode, fault::bracket_level, token, '('));
+    }
+    m.level++;
+    m.level_base += 10;
+    return true;
+}
+
+// A ")" that closes more than was opened is fatal: below level 0 an operator would rank under
+// the end marker, never be reduced, and the run would end with a wrong value. So the level is
+// never negative.
+template <typename Mode>
+[[gnu::always_inline]] inline bool close_bracket(machine &m, Mode &mode, const char *token) {
+    if (m.level == 0) [[unlikely]] {
+        return stop(m, failed_at(mode, fault::bracket_level, token, ')'));
+    }
+    m.level--;
+    m.level_base -= 10;
+    return true;
+}
+
+// The white space that the C library's integer conversion skips before a number, less the space
+// itself, which never occurs inside a token: '\t' '\n' '\v' '\f' '\r', codes 9 to 13.
+static bool is_blank(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'\t'} < 5;
+}
+
+// The value of a decimal digit, or 10 and more for any other character.
+static unsigned digit_value(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+// Converts the operand token at `*cursor` as atoi does (white space, one optional sign, the
+// digits up to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
+// Leaves the cursor after the digits, inside the token or at its end.
+template <typename Char, typename Mode>
+[[gnu::always_inline]] inline bool push_operand(machine &m, Mode &mode, Char **cursor) {
+    Char *const token = *cursor;
+    Char *p = token;
+    bool negative = false;
+    if (digit_value(*p) >= 10) [[unlikely]] {
+        while (is_blank(*p)) {
             p++;
         }
-        if (*p == '\0') {
-            break;
-        }
-        if (*p == '(') {
-            open_bracket();
-            p = cut_token(p + 1);
-        } else if (*p == ')') {
-            close_bracket();
-            p = cut_token(p + 1);
-        } else if (expecting_operand) {
-            push_stack(numstack, stack_data{.num = read_operand(&p)});
-            expecting_operand = false;
-            p = cut_token(p);
-        } else {
-            reduce_then_push(*p);
-            expecting_operand = true;
-            p = cut_token(p + 1);
+        negative = *p == '-';
+        p += static_cast<int>(negative || *p == '+');
+    }
+    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
+    int64_t magnitude = 0;
+    for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > limit) [[unlikely]] {
+            failure f = failed_at(mode, fault::operand_range, token, 0);
+            f.token_length = static_cast<size_t>(token_end(p) - token);
+            return stop(m, f);
         }
     }
-    reduce_then_push(end_marker);
-    return top_stack(numstack).num;
+    *cursor = p;
+    const auto value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    if (!push_held(m.num_home, m.nums, stack_data{.num = value})) [[unlikely]] {
+        return stop(m, failed_at(mode, fault::no_memory, token, 0));
+    }
+    return true;
+}
+
+// Past the token that `p` points into and the space after it; the classic interface writes a
+// zero byte over that space, as strtok would.
+template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next_token(Char *p) {
+    p = token_end(p);
+    if (*p == ' ') {
+        if constexpr (Mode::cuts) {
+            *p = '\0';
+        }
+        p++;
+    }
+    return p;
+}
+
+// Reads the tokens from `p` up to the end (see the mode) and returns where it stopped, or null
+// after a fault. A token is read by its first character, an operand up to its first non-digit.
+// `expecting_operand` says which token is due, coming in and going out; brackets leave it alone.
+template <typename Mode, typename Char>
+[[gnu::always_inline]] inline Char *scan(machine &m, Mode &mode, Char *p, const char *end,
+                                         bool &expecting_operand) {
+    if (!expecting_operand) {
+        goto operator_due;
+    }
+operand_due:
+    while (*p == ' ') {
+        p++;
+    }
+    if (mode.at_end(p, end)) {
+        expecting_operand = true;
+        return p;
+    }
+    if (*p == '(') {
+        if (!open_bracket(m, mode, p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p + 1);
+        goto operand_due;
+    }
+    if (*p == ')') {
+        if (!close_bracket(m, mode, p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p + 1);
+        goto operand_due;
+    }
+    if (!push_operand(m, mode, &p)) {
+        return nullptr;
+    }
+    p = next_token<Mode>(p);
+operator_due:
+    while (*p == ' ') {
+        p++;
+    }
+    if (mode.at_end(p, end)) {
+        expecting_operand = false;
+        return p;
+    }
+    if (*p == ')') {
+        if (!close_bracket(m, mode, p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p + 1);
+        goto operator_due;
+    }
+    if (*p == '(') {
+        if (!open_bracket(m, mode, p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p + 1);
+        goto operator_due;
+    }
+    if (!take_operator<false>(m, mode, *p, p)) {
+        return nullptr;
+    }
+    p = next_token<Mode>(p + 1);
+    goto operand_due;
+}
+
+// The end marker flushes what is pending; the value is then on top of the operands. `end` is the
+// place of the end, for a text with no operand at all. A text that ends with an operator may be
+// missing the right operand of the first reduction, so those reductions check for it.
+template <typename Mode>
+[[gnu::always_inline]] inline bool finish(machine &m, Mode &mode, bool expecting_operand, size_t end,
+                                          int32_t *value) {
+    const bool taken = expecting_operand ? take_operator<true>(m, mode, end_marker, nullptr)
+                                         : take_operator<false>(m, mode, end_marker, nullptr);
+    if (!taken) {
+        return false;
+    }
+    if (m.nums.top == nullptr) {
+        m.failed = {.kind = fault::no_operand, .offset = end};
+        return false;
+    }
+    *value = m.nums.top->data.num;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The classic interface, on the globals.
+
+int32_t process(char *text) {
+    machine m = hold_machine(numstack, opstack, blevel);
+    process_mode mode;
+    bool expecting_operand = true;
+    int32_t value = 0;
+    const bool ok = scan(m, mode, text, nullptr, expecting_operand) != nullptr &&
+                    finish(m, mode, expecting_operand, 0, &value);
+    store_machine(m);
+    blevel = m.level;
+    if (!ok) {
+        fail(m.failed);
+    }
+    return value;
 }
 
 void process_operator(char symbol) {
-    reduce_then_push(symbol);
+    machine m = hold_machine(numstack, opstack, blevel);
+    process_mode mode;
+    const bool ok = take_operator<true>(m, mode, symbol, nullptr);
+    store_machine(m);
+    if (!ok) {
+        fail(m.failed);
+    }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The library call, on stacks of its own.
+
+// Runs the whole text in `mode` on the two empty stacks. The text is read where it lies, in two
+// pieces: all but its last token, which ends at a space, so that no scan inside a token needs to
+// watch for the end; then the last token alone, copied with a zero byte after it.
+template <typename Mode>
+static bool run_text(std::string_view text, Mode &mode, stack *nums, stack *ops, int32_t *value,
+                     machine *out) {
+    const size_t length = std::min(text.size(), text.find('\0'));
+    size_t last = length; // the end of the last token
+    while (last > 0 && text[last - 1] == ' ') {
+        last--;
+    }
+    const size_t space = text.substr(0, last).rfind(' ');
+    const size_t body = space == std::string_view::npos ? 0 : space + 1;
+    const std::string tail(text.substr(body, last - body));
+
+    machine m = hold_machine(nums, ops, 0);
+    bool expecting_operand = true;
+    bool ok = true;
+    if (body > 0) { // the body's scans stop at its last space, or at the tail's first byte
+        if constexpr (Mode::locates) {
+            mode.segment = text.data();
+            mode.segment_offset = 0;
+        }
+        ok = scan(m, mode, text.data(), text.data() + body, expecting_operand) != nullptr;
+    }
+    const bool in_tail = ok;
+    if (ok) {
+        if constexpr (Mode::locates) {
+            mode.segment = tail.data();
+            mode.segment_offset = body;
+        }
+        ok = scan(m, mode, tail.data(), tail.data() + tail.size(), expecting_operand) != nullptr;
+    }
+    ok = ok && finish(m, mode, expecting_operand, length, value);
+    store_machine(m);
+    if (in_tail && m.failed.token != nullptr) { // the copy goes now: point into the text itself
+        m.failed.token = text.data() + body + (m.failed.token - tail.data());
+    }
+    *out = m;
+    return ok;
+}
+
+static eval_error error_for(fault kind) {
+    switch (kind) {
+    case fault::none:
+        return eval_error::none;
+    case fault::no_priority:
+    case fault::no_operation:
+        return eval_error::unknown_operator;
+    case fault::bracket_level:
+        return eval_error::bracket_out_of_range;
+    case fault::zero_divisor:
+        return eval_error::division_by_zero;
+    case fault::overflow:
+        return eval_error::overflow;
+    case fault::operand_range:
+        return eval_error::operand_out_of_range;
+    case fault::missing_operand:
+    case fault::no_operand:
+        return eval_error::missing_operand;
+    case fault::no_memory:
+        return eval_error::out_of_memory;
+    }
+    return eval_error::none;
+}
+
+// Empties both stacks, keeping their storage, for a second run.
+static void empty_stacks(stack *nums, stack *ops) {
+    for (stack *s : {nums, ops}) {
+        held_stack held = hold_stack(s);
+        while (held.top != nullptr) {
+            pop_held(held);
+        }
+        store_stack(s, held);
+    }
+}
+
+static evaluation evaluate_on(std::string_view text, stack *nums, stack *ops) {
+    int32_t value = 0;
+    machine m{};
+    text_mode fast;
+    if (run_text(text, fast, nums, ops, &value, &m)) {
+        return {value, eval_error::none, 0, {}};
+    }
+    failure failed = m.failed;
+    if (failed.kind != fault::no_memory) {
+        empty_stacks(nums, ops);
+        locate_mode locate;
+        run_text(text, locate, nums, ops, &value, &m);
+        failed = m.failed;
+    }
+    const message words = words_for(failed);
+    std::string said(words.head, words.head_length);
+    said.append(words.quoted, words.quoted_length);
+    return {0, error_for(failed.kind), failed.offset, std::move(said)};
+}
+
+evaluation evaluate_text(std::string_view text) noexcept {
+    stack nums{};
+    stack ops{};
+    init_stack(&nums);
+    init_stack(&ops);
+    evaluation result{};
+    try {
+        result = evaluate_on(text, &nums, &ops);
+    } catch (const std::bad_alloc &) {
+        result = {0, eval_error::out_of_memory, 0, "Out of memory"};
+    }
+    release_storage(&nums);
+    release_storage(&ops);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stack dump.
 
 void print_operand(stack_data data) {
     printf("%d ", data.num);

@@ -1,16 +1,50 @@
 // evaluate: a two-stack evaluator of infix integer expressions over space-separated tokens.
 // Brackets never go on a stack: each operator carries the bracket level it was read at, and its
-// priority grows by 10 per level. A fatal error prints its message to standard output and ends
-// the process with status 1.
+// priority grows by 10 per level. Two entries share one loop: evaluate_text, for a host program,
+// hands every error back; process, the classic interface, prints its message to standard output
+// and ends the process with status 1.
 #ifndef EVALUATE_H
 #define EVALUATE_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "llstack.h"
 
-// The evaluator's state. `process` needs both stacks created and empty and `blevel` at 0;
-// nothing resets them afterwards, so the state serves one evaluation.
+// What stopped an evaluation.
+enum class eval_error {
+    none,
+    unknown_operator,     // an operator character other than + - * /, or $ reduced as one
+    bracket_out_of_range, // a ")" with no "(" open, or a "(" beyond 2^31 - 1 levels
+    division_by_zero,
+    overflow,             // a result outside 32 bits
+    operand_out_of_range, // an operand outside 32 bits
+    missing_operand,      // an operator without both operands, or a text with no operand
+    out_of_memory,
+};
+
+struct evaluation {
+    int32_t value; // the result, when error is none; else 0
+    eval_error error;
+    size_t offset;       // where the error is: a byte offset into the text; 0 when there is none
+    std::string message; // what went wrong, in words; empty when nothing did
+};
+
+// Evaluates `text` by the same rules as `process` on fresh state; a zero byte ends the text. On an
+// error, `offset` is the first byte of the token it is about: the operator whose priority or
+// reduction failed, the operand out of range, the ")" with none open, the operator left without
+// its operands; for a text with no operand at all, the text's length. After an exhausted heap,
+// also while the message is being made, `message` is "Out of memory" and `offset` 0.
+// It never ends the process, throws or writes anything; it leaves `text` as it is and uses
+// storage of its own, all given back before it returns. It touches none of the globals below,
+// so any number of threads may call it at once, also while another thread runs `process`.
+evaluation evaluate_text(std::string_view text) noexcept;
+
+// The classic interface. Its state is these three globals, so it serves one thread: `process`
+// needs both stacks created and empty and `blevel` at 0, and nothing resets them afterwards, so
+// the state serves one evaluation.
 extern int32_t blevel;  // brackets opened minus brackets closed so far
 extern stack *numstack; // operands and intermediate results, as `num`
 extern stack *opstack;  // pending operators, as `op`

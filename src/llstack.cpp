@@ -1,24 +1,20 @@
 // The preconditions below are assertions in every build type: with NDEBUG they would become
 // null-pointer reads. They spell NULL because the assertion report quotes them as written.
 #undef NDEBUG
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "llstack.h"
+#include "llstack_inline.h"
 
-// Node storage, shared by all stacks. Nodes are carved from blocks that double in size up to a
-// cap, and popped nodes go on a free list that pushes take from first. Storage grows to the most
-// nodes ever held at once and is kept until the process ends: memory follows the deepest the
-// stacks have been, not the number of pushes, and the heap is asked once per block.
-static stack_node *free_nodes = nullptr; // popped nodes, linked through `next`
-static stack_node *blocks = nullptr;     // the newest block; its first node links to the one before
-static stack_node *unused = nullptr;     // the newest block's nodes not handed out yet
-static stack_node *unused_end = nullptr;
-static size_t block_nodes = 64;
+static constexpr size_t first_block_nodes = 32;
 static constexpr size_t max_block_nodes = size_t{1} << 16;
+// Fresh nodes are linked into a chain this many at a time, so that a deep text's first run
+// touches each node shortly before it needs it.
+static constexpr size_t chain_nodes = 64;
 
 // An exhausted heap ends the process the way the evaluator's own errors do: one line on standard
 // output and status 1. Nothing has been changed yet when this is called.
@@ -27,42 +23,68 @@ static constexpr size_t max_block_nodes = size_t{1} << 16;
     exit(1);
 }
 
-// Kept out of line, so that push_stack stays small enough to be inlined where it is called.
-[[gnu::noinline]] [[gnu::cold]] static void add_block() {
-    auto *block = new (std::nothrow) stack_node[block_nodes];
-    if (block == nullptr) {
-        out_of_memory();
-    }
-    block[0].next = blocks; // keeps every block reachable from `blocks`
-    blocks = block;
-    unused = block + 1;
-    unused_end = block + block_nodes;
-    if (block_nodes < max_block_nodes) {
-        block_nodes *= 2;
-    }
+void init_stack(stack *s) {
+    s->top = nullptr;
+    s->free_nodes = nullptr;
+    s->blocks = nullptr;
+    s->unused = nullptr;
+    s->unused_end = nullptr;
+    s->block_nodes = first_block_nodes;
 }
 
-// A node for a push: a popped one if there is one, else the newest block's next, so that a deep
-// text's first run touches each node once, as it needs it.
-static stack_node *take_node() {
-    if (free_nodes != nullptr) {
-        stack_node *node = free_nodes;
-        free_nodes = node->next;
-        return node;
+// The C allocator, not new: on an exhausted heap it returns null, where even nothrow new may
+// need the C++ runtime's exception machinery, which can itself fail first.
+static bool add_block(stack *s) {
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure is the point
+    auto *block = static_cast<stack_node *>(malloc(s->block_nodes * sizeof(stack_node)));
+    if (block == nullptr) {
+        return false;
     }
-    if (unused == unused_end) [[unlikely]] {
-        add_block();
+    block[0].next = s->blocks; // keeps every block reachable from `blocks`
+    s->blocks = block;
+    s->unused = block + 1;
+    s->unused_end = block + s->block_nodes;
+    if (s->block_nodes < max_block_nodes) {
+        s->block_nodes *= 2;
     }
-    return unused++;
+    return true;
+}
+
+stack_node *fresh_nodes(stack *s) {
+    if (s->unused == s->unused_end && !add_block(s)) {
+        return nullptr;
+    }
+    stack_node *const chain = s->unused;
+    const auto left = static_cast<size_t>(s->unused_end - chain);
+    stack_node *const end = chain + std::min(left, chain_nodes);
+    stack_node *next = nullptr;
+    for (stack_node *node = end; node != chain;) { // linked from the end, so each points on
+        --node;
+        node->next = next;
+        next = node;
+    }
+    s->unused = end;
+    return chain;
+}
+
+void release_storage(stack *s) {
+    stack_node *block = s->blocks;
+    while (block != nullptr) {
+        stack_node *before = block[0].next;
+        free(block); // NOLINT(cppcoreguidelines-no-malloc): allocated by malloc in add_block
+        block = before;
+    }
+    init_stack(s);
 }
 
 stack *create_stack() {
-    auto *handle = new (std::nothrow) stack;
-    if (handle == nullptr) {
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): as in add_block
+    auto *s = static_cast<stack *>(malloc(sizeof(stack)));
+    if (s == nullptr) {
         out_of_memory();
     }
-    handle->top = nullptr;
-    return handle;
+    init_stack(s);
+    return s;
 }
 
 int is_empty(stack *s) {
@@ -70,10 +92,11 @@ int is_empty(stack *s) {
 }
 
 void push_stack(stack *s, stack_data data) {
-    stack_node *node = take_node();
-    node->data = data;
-    node->next = s->top;
-    s->top = node;
+    held_stack held = hold_stack(s);
+    if (!push_held(s, held, data)) {
+        out_of_memory();
+    }
+    store_stack(s, held);
 }
 
 stack_data top_stack(stack *s) {
@@ -83,11 +106,9 @@ stack_data top_stack(stack *s) {
 
 stack_data pop_stack(stack *s) {
     assert(s->top != NULL); // NOLINT(modernize-use-nullptr)
-    stack_node *node = s->top;
-    stack_data data = node->data;
-    s->top = node->next;
-    node->next = free_nodes;
-    free_nodes = node;
+    held_stack held = hold_stack(s);
+    stack_data data = pop_held(held);
+    store_stack(s, held);
     return data;
 }
 
@@ -95,4 +116,9 @@ void print_stack(stack *s, void (*print)(stack_data)) {
     for (stack_node *node = s->top; node != nullptr; node = node->next) {
         print(node->data);
     }
+}
+
+void destroy_stack(stack *s) {
+    release_storage(s);
+    free(s); // NOLINT(cppcoreguidelines-no-malloc): allocated by malloc in create_stack
 }

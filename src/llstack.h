@@ -1,9 +1,12 @@
 // llstack: an unbounded last-in, first-out stack of 8-byte elements, kept as a singly linked
 // list of nodes behind a small handle. The module never looks inside an element: one stack
 // type serves operands and operators alike, and only the caller knows which member is valid.
+// Each stack owns its node storage, so distinct stacks may be used from distinct threads; one
+// stack used from two threads at once is the caller's fault.
 #ifndef LLSTACK_H
 #define LLSTACK_H
 
+#include <cstddef>
 #include <cstdint>
 
 // An operator waiting for its right-hand side, with the bracket level it was read at.
@@ -27,13 +30,21 @@ struct stack_node {
 
 // Invariant: the stack is empty exactly when `top` is null; following `next` from `top` visits
 // the elements from the newest to the oldest and ends at null.
+// The other fields are the stack's own node storage: nodes are carved from blocks that double in
+// size up to a cap, and popped nodes wait on `free_nodes` for the next push. Storage grows to the
+// most elements held at once and is given back by destroy_stack.
 struct stack {
     stack_node *top;
+    stack_node *free_nodes; // nodes ready for a push, linked through `next`
+    stack_node *blocks;     // the newest block; its first node links to the block before
+    stack_node *unused;     // the newest block's nodes not handed out yet
+    stack_node *unused_end;
+    size_t block_nodes; // the size of the next block
 };
 
-// Returns a new empty stack, owned by the caller. There is no operation that destroys one.
-// Here and in push_stack, an exhausted heap ends the process with "Out of memory \n" on standard
-// output and status 1, leaving every stack as it was.
+// Returns a new empty stack, owned by the caller until destroy_stack. Here and in push_stack, an
+// exhausted heap ends the process with "Out of memory \n" on standard output and status 1,
+// leaving every stack as it was.
 stack *create_stack();
 
 // Returns 1 if `s` holds no element, else 0.
@@ -46,10 +57,13 @@ void push_stack(stack *s, stack_data data);
 stack_data top_stack(stack *s);
 
 // Unlinks the top node and returns a copy of its element. `s` must not be empty. The node is
-// kept for the next push on any stack: storage grows only with the most elements held at once.
+// kept for the next push on `s`.
 stack_data pop_stack(stack *s);
 
 // Calls `print` once per element, from the top down to the bottom; prints nothing itself.
 void print_stack(stack *s, void (*print)(stack_data));
+
+// Gives back `s` and all its storage, elements included. `s` must not be used afterwards.
+void destroy_stack(stack *s);
 
 #endif

@@ -177,7 +177,7 @@ void check_text(const oracle &shell, const node &tree, const std::string &text, 
     int64_t value = 0;
     std::string message = expected_ending(shell, tree, value);
     if (message.empty()) {
-        EXPECT_EQ(evaluate_text(text), value);
+        EXPECT_EQ(process_text(text), value);
         seen.values++;
         return;
     }

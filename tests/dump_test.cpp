@@ -14,7 +14,7 @@ std::string dump() {
 }
 
 TEST(PrintStacks, AfterTheProgramsExpression) {
-    evaluate_text("1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )");
+    process_text("1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )");
     EXPECT_EQ(dump(), banner + "Numbers: 14 Operators: $(0) ");
 }
 

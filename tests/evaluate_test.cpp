@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,21 @@
 namespace {
 
 struct value_case {
-    const char *text;
+    std::string text;
     int32_t value;
     const char *rule;
 };
+
+// `text` inside `depth` pairs of brackets.
+std::string bracketed(const std::string &text, int depth) {
+    std::string opening;
+    std::string closing;
+    for (int i = 0; i < depth; i++) {
+        opening += "( ";
+        closing += " )";
+    }
+    return opening + text + closing;
+}
 
 const value_case value_cases[] = {
     {"1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", 14, "the program's own expression"},
@@ -50,11 +62,13 @@ const value_case value_cases[] = {
     {"\t5 + \n\v\f\r1", 6, "white space other than the space is skipped before an operand"},
     {"\t( + 1", 1, "a token that begins with white space is never a bracket"},
     {"- + 3", 3, "a sign without digits reads as 0"},
+    {":+5 * 1", 0, "a character just above the digits is no digit, so the operand reads as 0"},
     {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
     {"1 +x 2", 3, "an operator is read by its first character"},
     {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost"},
     {"( ( 1 + 2 ) * 3", 9, "an unclosed ( still evaluates: the end marker flushes every level"},
     {"((( 1 + 2 ) * 3", 9, "a bracket token counts once, whatever follows its first character"},
+    {bracketed("2 + 3 * 4", 100), 14, "priorities hold inside 100 levels"},
     {"2147483647", INT32_MAX, "the largest operand"},
     {"-2147483648", INT32_MIN, "the smallest operand"},
     {"2147483646 + 1", INT32_MAX, "a sum that just fits"},
@@ -64,15 +78,19 @@ const value_case value_cases[] = {
     {"-2147483648 / 2", -1073741824, "the smallest value halved"},
 };
 
+// Both entries, on every row.
 TEST(Process, EvaluatesWellFormedText) {
     for (const value_case &c : value_cases) {
-        SCOPED_TRACE(std::string(c.text) + ": " + c.rule);
-        EXPECT_EQ(evaluate_text(c.text), c.value);
+        SCOPED_TRACE(c.text + ": " + c.rule);
+        EXPECT_EQ(process_text(c.text), c.value);
+        const evaluation result = evaluate_text(c.text);
+        EXPECT_EQ(result.error, eval_error::none);
+        EXPECT_EQ(result.value, c.value);
     }
 }
 
 TEST(Process, LeavesResultAndEndMarkerOnTheStacks) {
-    EXPECT_EQ(evaluate_text("1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )"), 14);
+    EXPECT_EQ(process_text("1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )"), 14);
     EXPECT_EQ(pop_stack(numstack).num, 14);
     EXPECT_EQ(is_empty(numstack), 1);
     op_entry marker = pop_stack(opstack).op;
@@ -83,7 +101,7 @@ TEST(Process, LeavesResultAndEndMarkerOnTheStacks) {
 }
 
 TEST(Process, GluedClosingBracketLeavesLevelRaised) {
-    EXPECT_EQ(evaluate_text("( 1 + 2) * 3"), 7);
+    EXPECT_EQ(process_text("( 1 + 2) * 3"), 7);
     EXPECT_EQ(blevel, 1);
 }
 
@@ -255,10 +273,13 @@ TEST(Process, EndsWithMessageAndStatusOne) {
         {") 2147483647 + 1", "Bracket level out of range: ) \n"},
         {") 1 +", "Bracket level out of range: ) \n"},
         {"( 1 ) ) + 2", "Bracket level out of range: ) \n"},
+        {"2 $ )", "Bracket level out of range: ) \n"}, // before the $ is ever reduced
     };
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.text);
         expect_ending(evaluate_in_child(c.text), c.message, "", 1);
+        // The library call hands back the same words, without the line's end.
+        EXPECT_EQ(evaluate_text(c.text).message + " \n", c.message);
     }
 }
 
@@ -267,36 +288,62 @@ TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
     outcome result = run_in_child([] {
         output_to("/dev/full");
         check_output_at_exit("evaluate");
-        evaluate_text("1 / 0");
+        process_text("1 / 0");
     });
     expect_ending(result, "", std::string("evaluate: write error: ") + strerror(ENOSPC) + "\n", 1);
 }
 
-// Four million unclosed levels keep eight million elements pending, 128 MiB of nodes, against
-// 64 MiB of address space left.
-TEST(Process, ExhaustedHeapEndsWithMessage) {
-    if (heap_is_sanitized()) {
-        GTEST_SKIP() << "AddressSanitizer's allocator ignores address-space limits";
-    }
+// Four million unclosed levels keep eight million elements pending, 128 MiB of nodes.
+std::string unclosed_levels() {
     std::string text;
     for (int i = 0; i < 4000000; i++) {
         text += "1 + ( ";
     }
-    text += "1";
-    outcome result = run_in_child([&] {
-        reset_state();
+    return text + "1";
+}
+
+// Runs `body` in a child with 64 MiB of address space left. Only in a process that has started
+// no threads: the allocator would take the space it reserved for them.
+outcome with_little_heap(const std::function<void()> &body) {
+    return run_in_child([&] {
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = address_space_in_use() + (size_t{64} << 20);
         setrlimit(RLIMIT_AS, &limit);
+        body();
+    });
+}
+
+TEST(Process, ExhaustedHeapEndsWithMessage) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
+    }
+    std::string text = unclosed_levels();
+    outcome result = with_little_heap([&] {
+        reset_state();
         printf("%d", process(text.data()));
     });
     expect_ending(result, "Out of memory \n", "", 1);
 }
 
+// The library call hands it back, gives back what it took, and the next call works.
+TEST(EvaluateText, ExhaustedHeapIsHandedBack) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
+    }
+    const std::string text = unclosed_levels();
+    outcome result = with_little_heap([&] {
+        const evaluation exhausted = evaluate_text(text);
+        const evaluation next = evaluate_text("2 * ( 3 + 4 )");
+        printf("%s %s|%d", exhausted.error == eval_error::out_of_memory ? "out_of_memory" : "other",
+               exhausted.message.c_str(), next.value);
+    });
+    expect_ending(result, "out_of_memory Out of memory|14", "", 0);
+}
+
 TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
     outcome result = run_in_child([] {
-        evaluate_text("1 + 1");
+        process_text("1 + 1");
         char again[] = "2 + 2";
         process(again);
     });
@@ -340,6 +387,7 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);
+        EXPECT_EQ(evaluate_text(c.text).error, eval_error::missing_operand);
     }
 }
 
@@ -369,9 +417,9 @@ TEST(Process, DeepTextReusesItsNodes) {
     for (int i = 0; i < depth; i++) {
         text += " )";
     }
-    EXPECT_EQ(evaluate_text(text), depth + 1);
+    EXPECT_EQ(process_text(text), depth + 1);
     size_t after_first = heap_in_use();
-    EXPECT_EQ(evaluate_text(text), depth + 1);
+    EXPECT_EQ(process_text(text), depth + 1);
     EXPECT_LE(heap_in_use(), after_first + 1024);
 }
 

@@ -14,6 +14,14 @@
 #endif
 #endif
 
+#if defined(UNDER_ASAN) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SANITIZED_HEAP 1
+#endif
+#endif
+
 #ifdef UNDER_ASAN
 #include <sanitizer/allocator_interface.h>
 #endif
@@ -28,7 +36,7 @@ size_t heap_in_use() {
 }
 
 bool heap_is_sanitized() {
-#ifdef UNDER_ASAN
+#ifdef SANITIZED_HEAP
     return true;
 #else
     return false;

@@ -13,8 +13,9 @@ size_t heap_in_use();
 size_t address_space_in_use();
 size_t resident_in_use();
 
-// Whether AddressSanitizer's allocator serves this build. It reserves its shadow memory up front
-// and reports an exhausted heap itself, so address-space limits mean nothing under it.
+// Whether a sanitizer's allocator (AddressSanitizer's or ThreadSanitizer's) serves this build. It
+// reserves its shadow memory up front and reports an exhausted heap itself, so address-space
+// limits mean nothing under it.
 bool heap_is_sanitized();
 
 #endif

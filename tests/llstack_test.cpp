@@ -13,10 +13,9 @@ stack_data number(int32_t n) {
     return stack_data{.num = n};
 }
 
-// Pops every element of `s`, then releases the handle, which create_stack made with new.
+// Gives the stack back, with all its storage.
 void release_stack(stack *s) {
-    empty_stack(s);
-    delete s;
+    destroy_stack(s);
 }
 
 // A fresh stack per test, released afterwards so that a leak check sees only the module's own.

@@ -13,7 +13,7 @@
 
 #include "evaluate.h"
 
-int32_t evaluate_text(const std::string &text) {
+int32_t process_text(const std::string &text) {
     reset_state();
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
@@ -66,7 +66,7 @@ outcome run_in_child(const std::function<void()> &body) {
 }
 
 outcome evaluate_in_child(const std::string &text) {
-    return run_in_child([&] { printf("%d", evaluate_text(text)); });
+    return run_in_child([&] { printf("%d", process_text(text)); });
 }
 
 void output_to(const char *path) {

@@ -16,12 +16,12 @@ struct outcome {
 };
 
 // `process` on fresh state, on a writable copy of `text`.
-int32_t evaluate_text(const std::string &text);
+int32_t process_text(const std::string &text);
 
 // Runs `body` in a forked child; a `body` that returns ends the child with status 0.
 outcome run_in_child(const std::function<void()> &body);
 
-// `evaluate_text` in a child, for the texts that end the process.
+// `process_text` in a child, for the texts that end the process.
 outcome evaluate_in_child(const std::string &text);
 
 // Points standard output at the file `path`, for a child that must meet a failing write.

@@ -167,8 +167,8 @@ TEST(Sweep, ExtremeShapesEndInADefinedWay) {
 
 TEST(Sweep, DeepWellFormedTextKeepsItsValue) {
     const size_t deep = 100000;
-    EXPECT_EQ(evaluate_text(repeat("1 + ( ", deep) + "1" + repeat(" )", deep)), 100001);
-    EXPECT_EQ(evaluate_text(repeat("( ", deep) + "6 / 3" + repeat(" )", deep) + " * 2"), 4);
+    EXPECT_EQ(process_text(repeat("1 + ( ", deep) + "1" + repeat(" )", deep)), 100001);
+    EXPECT_EQ(process_text(repeat("( ", deep) + "6 / 3" + repeat(" )", deep) + " * 2"), 4);
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// llstack_inline: the stack's operations for a caller that runs many of them in a row, the
+// evaluator's loop. The caller copies a stack's top and free list into a `held_stack` local,
+// works on that, and writes it back with store_stack. A local whose address never escapes stays
+// in registers, where the fields of a handle on the heap would be read again after every store
+// through a pointer that may alias them. Part of the library's build, not of its installed
+// headers: the public module is llstack.h.
+#ifndef LLSTACK_INLINE_H
+#define LLSTACK_INLINE_H
+
+#include "llstack.h"
+
+// The two fields of a stack that its pushes and pops change.
+struct held_stack {
+    stack_node *top;
+    stack_node *free_nodes;
+};
+
+// Sets up `s` as an empty stack with no storage yet, wherever the record lives.
+void init_stack(stack *s);
+
+// Gives back every block of `s`'s storage; the record itself stays the caller's.
+void release_storage(stack *s);
+
+// Returns a chain of fresh nodes from `s`'s storage, linked through `next` and ended by null, or
+// null when the heap is exhausted. It touches only the block fields of `s`, not `top` or
+// `free_nodes`, which a caller may be holding; call it when the free list is empty.
+stack_node *fresh_nodes(stack *s);
+
+inline held_stack hold_stack(const stack *s) {
+    return {s->top, s->free_nodes};
+}
+
+inline void store_stack(stack *s, held_stack held) {
+    s->top = held.top;
+    s->free_nodes = held.free_nodes;
+}
+
+// Pushes a copy of `data` on the stack held from `home`. On an exhausted heap returns false and
+// changes nothing.
+[[gnu::always_inline]] inline bool push_held(stack *home, held_stack &held, stack_data data) {
+    stack_node *node = held.free_nodes;
+    if (node == nullptr) [[unlikely]] {
+        node = fresh_nodes(home);
+        if (node == nullptr) {
+            return false;
+        }
+    }
+    held.free_nodes = node->next;
+    node->data = data;
+    node->next = held.top;
+    held.top = node;
+    return true;
+}
+
+// Unlinks the top node onto the free list and returns its element. The stack must not be empty.
+[[gnu::always_inline]] inline stack_data pop_held(held_stack &held) {
+    stack_node *node = held.top;
+    held.top = node->next;
+    node->next = held.free_nodes;
+    held.free_nodes = node;
+    return node->data;
+}
+
+// Overwrites the top element: a pop and a push in one store. The stack must not be empty.
+[[gnu::always_inline]] inline void replace_top_held(const held_stack &held, stack_data data) {
+    held.top->data = data;
+}
+
+#endif

@@ -1,0 +1,147 @@
+// The library call that hands every ending back: its kinds, words and places, and what a host
+// program relies on besides (the text left alone, no shared state, no memory kept).
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "evaluate.h"
+#include "heap.h"
+#include "support.h"
+
+namespace {
+
+struct text_case {
+    std::string text;
+    eval_error error;
+    size_t offset;
+    const char *message;
+    int32_t value;
+};
+
+using e = eval_error;
+
+// The offset is the first byte of the token that the error is about.
+const text_case text_cases[] = {
+    {"1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", e::none, 0, "", 14},
+    {"  7 - 2 - 1  ", e::none, 0, "", 4},
+    {"12abc + 3", e::none, 0, "", 15},
+    {std::string("1 + 2\0 * 9", 10), e::none, 0, "", 3}, // a zero byte ends the text
+    {"6 / 0 + 1", e::division_by_zero, 2, "Division by zero: 6 / 0", 0},
+    {"1 x 2", e::unknown_operator, 2, "You should never have come here, x", 0},
+    {"1 x 2 y 3", e::unknown_operator, 6, "You should never have come here, y", 0}, // the incoming one
+    {"1 + 2 % 3", e::unknown_operator, 6, "You should never have come here, %", 0},
+    {"1 $ 2", e::unknown_operator, 2, "Sir, you have a bug, $", 0},
+    {"1 $", e::missing_operand, 2, "Missing operand", 0},
+    {"1 - 2 *", e::missing_operand, 2, "Missing operand", 0}, // 2 * is reduced, then - lacks one
+    {"( )", e::missing_operand, 3, "Missing operand", 0},     // no operand at all: the length
+    {"", e::missing_operand, 0, "Missing operand", 0},
+    {std::string("  \0 1", 5), e::missing_operand, 2, "Missing operand", 0},
+    {"2147483647 + 1 * 1", e::overflow, 11, "Overflow: 2147483647 + 1", 0},
+    {"3 * ( -2147483648 / -1 )", e::overflow, 18, "Overflow: -2147483648 / -1", 0},
+    {"99999999999 + 1", e::operand_out_of_range, 0, "Operand out of range: 99999999999", 0},
+    {"1 + \t\t99999999999x", e::operand_out_of_range, 4, "Operand out of range: \t\t99999999999x", 0},
+    {") 1", e::bracket_out_of_range, 0, "Bracket level out of range: )", 0},
+    {"2 $ )", e::bracket_out_of_range, 4, "Bracket level out of range: )", 0},
+    {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", 0}, // "1\t+" is one operand
+};
+
+TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
+    for (const text_case &c : text_cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const std::string before = c.text;
+        const evaluation result = evaluate_text(c.text);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.offset, c.offset);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.value, c.value);
+        EXPECT_EQ(c.text, before) << "the text must be left as it is";
+    }
+}
+
+// The last token ends the text with no space after it, and is read from a copy: its bytes must
+// never be read past.
+TEST(EvaluateText, ReadsNoByteBeyondTheText) {
+    const std::string text = "1 + 2 * 345";
+    for (size_t length = 0; length <= text.size(); length++) {
+        SCOPED_TRACE(length);
+        // A buffer of exactly that size: AddressSanitizer reports a read one byte beyond it.
+        std::vector<char> exact(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+        const evaluation result = evaluate_text(std::string_view(exact.data(), exact.size()));
+        const bool ends_with_operand =
+            length == 1 || length == 2 || length == 5 || length == 6 || length >= 9;
+        EXPECT_EQ(result.error == eval_error::none, ends_with_operand) << result.message;
+    }
+}
+
+// The globals of the classic interface are neither read nor changed.
+TEST(EvaluateText, LeavesTheClassicStateAlone) {
+    process_text("( 1 + 2) * 3"); // leaves 7 and the end marker, and the level at 1
+    EXPECT_EQ(evaluate_text("1 + 1").value, 2);
+    EXPECT_EQ(evaluate_text(") 1").error, eval_error::bracket_out_of_range);
+    EXPECT_EQ(blevel, 1);
+    EXPECT_EQ(pop_stack(numstack).num, 7);
+    EXPECT_EQ(is_empty(numstack), 1);
+    EXPECT_EQ(pop_stack(opstack).op.symbol, '$');
+    EXPECT_EQ(is_empty(opstack), 1);
+}
+
+// 1 + ( 1 + ( ... 1 ) ), `depth` levels deep, worth depth + 1.
+std::string bracketed_sum(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; i++) {
+        text += "1 + ( ";
+    }
+    text += "1";
+    for (int i = 0; i < depth; i++) {
+        text += " )";
+    }
+    return text;
+}
+
+bool same(const evaluation &a, const evaluation &b) {
+    return a.value == b.value && a.error == b.error && a.offset == b.offset && a.message == b.message;
+}
+
+// Eight threads at once, each over the whole table many times, must see what one thread sees.
+// Under ThreadSanitizer this also shows that no state is shared.
+TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
+    std::vector<evaluation> alone;
+    std::transform(std::begin(text_cases), std::end(text_cases), std::back_inserter(alone),
+                   [](const text_case &c) { return evaluate_text(c.text); });
+    std::vector<int> differences(8, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; round++) {
+                for (size_t i = 0; i < alone.size(); i++) {
+                    differences[t] += same(evaluate_text(text_cases[i].text), alone[i]) ? 0 : 1;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(differences, std::vector<int>(8, 0));
+}
+
+// A text deep enough to need several blocks of nodes, and one that fails, many times over. The
+// allocator keeps a few freed chunks in caches that it counts as in use, hence the margin: one
+// block kept per call would be 75 KiB. The memcheck run of this test is the exact check.
+TEST(EvaluateText, ManyCallsKeepNoMemory) {
+    const std::string deep = bracketed_sum(5000);
+    evaluate_text(deep); // the allocator's own first-use storage
+    const size_t before = heap_in_use();
+    for (int i = 0; i < 50; i++) {
+        EXPECT_EQ(evaluate_text(deep).value, 5001);
+        EXPECT_EQ(evaluate_text(deep + " / 0").error, eval_error::division_by_zero);
+        EXPECT_EQ(evaluate_text("99999999999999999999").error, eval_error::operand_out_of_range);
+    }
+    EXPECT_LE(heap_in_use(), before + 4096);
+}
+
+} // namespace
