@@ -1,6 +1,7 @@
 #include "reference.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -10,15 +11,50 @@ struct stopped {
     ending result;
 };
 
+// Where the error is, when places are kept: the start of the token it is about.
+thread_local size_t error_place = 0;
+
 template <typename... Args> [[noreturn]] void stop_with_message(const char *format, Args... args) {
     char line[128];
     snprintf(line, sizeof line, format, args...);
-    throw stopped{{ending_kind::message, 0, line, ""}};
+    throw stopped{{ending_kind::message, 0, line, "", error_place}};
 }
 
 [[noreturn]] void stop_with_assertion(const char *operation) {
-    throw stopped{{ending_kind::assertion, 0, "", operation}};
+    throw stopped{{ending_kind::assertion, 0, "", operation, error_place}};
 }
+
+// The places of the pending operators, bottom first, for the build of the loop that keeps them;
+// the timed build keeps none.
+struct no_places {
+    void text(const char * /*start*/) {}
+    void token(const char * /*at*/) {}
+    void pushed() {}
+    void reduced() {}
+    void at_top() {}
+};
+
+struct places {
+    const char *start = nullptr;
+    size_t current = 0;
+    std::vector<size_t> pending;
+    void text(const char *text_start) {
+        start = text_start;
+    }
+    void token(const char *at) {
+        current = static_cast<size_t>(at - start);
+        error_place = current;
+    }
+    void pushed() {
+        pending.push_back(current);
+    }
+    void reduced() {
+        pending.pop_back();
+    }
+    void at_top() {
+        error_place = pending.back();
+    }
+};
 
 bool known_priority(char symbol) {
     return symbol == '$' || symbol == '+' || symbol == '-' || symbol == '*' || symbol == '/';
@@ -63,7 +99,7 @@ int32_t apply(int32_t left, int32_t right, char symbol) {
     return static_cast<int32_t>(exact);
 }
 
-void reduce(vector_stacks &m) {
+template <typename Places> void reduce(vector_stacks &m, Places &where) {
     if (m.numbers.size() < 2) {
         stop_with_assertion("pop_stack");
     }
@@ -72,20 +108,25 @@ void reduce(vector_stacks &m) {
     const char symbol = m.operators.back().symbol;
     m.operators.pop_back();
     m.numbers.back() = apply(m.numbers.back(), right, symbol);
+    where.reduced();
 }
 
 // Reduces what ranks at least as high as the incoming operator, then pushes it. The incoming
 // priority is looked up before the top's, so when both symbols are unknown the incoming one is
 // named; on an empty stack none is looked up.
-void incoming(vector_stacks &m, pending_operator op) {
+template <typename Places> void incoming(vector_stacks &m, pending_operator op, Places &where) {
     if (!m.operators.empty()) {
         const int64_t mine = priority(op.symbol, op.level);
-        while (!m.operators.empty() &&
-               mine <= priority(m.operators.back().symbol, m.operators.back().level)) {
-            reduce(m);
+        while (!m.operators.empty()) {
+            where.at_top(); // what fails from here on, until the next push, is about the top
+            if (mine > priority(m.operators.back().symbol, m.operators.back().level)) {
+                break;
+            }
+            reduce(m, where);
         }
     }
     m.operators.push_back(op);
+    where.pushed();
 }
 
 bool is_blank(char c) {
@@ -118,13 +159,15 @@ int32_t read_number(char *&p) {
             std::string message = "Operand out of range: ";
             message.append(token, end_of_token(p));
             message += " \n";
-            throw stopped{{ending_kind::message, 0, message, ""}};
+            throw stopped{{ending_kind::message, 0, message, "", error_place}};
         }
     }
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-int32_t evaluate(vector_stacks &m, char *text) {
+template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places &where) {
+    where.text(text);
+    const size_t length = strlen(text);
     int32_t level = 0;
     bool expecting_operand = true;
     char *p = text;
@@ -136,6 +179,7 @@ int32_t evaluate(vector_stacks &m, char *text) {
             break;
         }
         const char first = *p;
+        where.token(p);
         if (first == '(' || first == ')') {
             // The level stays within 0 and the 32-bit maximum.
             if (level == (first == '(' ? INT32_MAX : 0)) {
@@ -146,7 +190,7 @@ int32_t evaluate(vector_stacks &m, char *text) {
             m.numbers.push_back(read_number(p));
             expecting_operand = false;
         } else {
-            incoming(m, {first, level});
+            incoming(m, {first, level}, where);
             expecting_operand = true;
         }
         p = end_of_token(p);
@@ -154,23 +198,34 @@ int32_t evaluate(vector_stacks &m, char *text) {
             *p++ = '\0';
         }
     }
-    incoming(m, {'$', level});
+    incoming(m, {'$', level}, where);
     if (m.numbers.empty()) {
+        error_place = length;
         stop_with_assertion("top_stack");
     }
     return m.numbers.back();
 }
 
-} // namespace
-
-ending vector_evaluate(vector_stacks *stacks, char *text) {
+template <typename Places> ending evaluate_ending(vector_stacks *stacks, char *text) {
     stacks->numbers.clear();
     stacks->operators.clear();
+    error_place = 0;
+    Places where;
     try {
-        return {ending_kind::value, evaluate(*stacks, text), "", ""};
+        return {ending_kind::value, evaluate(*stacks, text, where), "", "", 0};
     } catch (const stopped &stop) {
         return stop.result;
     }
+}
+
+} // namespace
+
+ending vector_evaluate(vector_stacks *stacks, char *text) {
+    return evaluate_ending<no_places>(stacks, text);
+}
+
+ending vector_evaluate_with_place(vector_stacks *stacks, char *text) {
+    return evaluate_ending<places>(stacks, text);
 }
 
 size_t count_tokens(const char *text) {

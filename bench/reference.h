@@ -18,6 +18,7 @@ struct ending {
     int32_t value = 0;     // for a value
     std::string message;   // for a message: its exact bytes
     std::string operation; // for an assertion: "top_stack" or "pop_stack"
+    size_t offset = 0;     // from vector_evaluate_with_place, for an ending other than a value
 };
 
 struct pending_operator {
@@ -36,6 +37,12 @@ struct vector_stacks {
 // splits it in place the same way (a zero byte over the first space after each token). Unlike
 // the evaluator it never ends the process: every ending is returned.
 ending vector_evaluate(vector_stacks *stacks, char *text);
+
+// The same, also giving the offset of the token that an ending other than a value is about: the
+// operator whose priority could not be found or whose reduction failed, the operand out of range,
+// the bracket out of range; for a text with no operand at all, its length. Slower: it keeps the
+// place of every pending operator.
+ending vector_evaluate_with_place(vector_stacks *stacks, char *text);
 
 // The number of space-separated tokens in `text`.
 size_t count_tokens(const char *text);

@@ -1,8 +1,9 @@
-// Differential libFuzzer target: each input is evaluated by `process` on fresh state and by the
-// independent vector evaluator of the benchmarks, and the two endings must be the same: the
-// same value, or the same message bytes on standard output with the same exit status, or the
-// stack's assertion in the same operation. Any difference, and any crash or sanitizer report,
-// is a finding.
+// Differential libFuzzer target: each input is evaluated by `process` on fresh state, by
+// `evaluate_text`, and by the independent vector evaluator of the benchmarks, and all three
+// endings must agree: for `process`, the same value, or the same message bytes on standard output
+// with the same exit status, or the stack's assertion in the same operation; for `evaluate_text`,
+// the same value, or the kind, words and offset that the reference's ending stands for. Any
+// difference, and any crash or sanitizer report, is a finding.
 //
 // The evaluator ends the process on its fatal paths. In this build the linker sends its calls of
 // exit and __assert_fail here (--wrap); while `process` runs they record the ending and jump back
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "evaluate.h"
@@ -120,6 +122,55 @@ bool same(const ending &a, const ending &b) {
     return a.kind == b.kind && a.value == b.value && a.message == b.message && a.operation == b.operation;
 }
 
+// The kind of error that an ending of the reference stands for.
+eval_error kind_of(const ending &e) {
+    if (e.kind == ending_kind::value) {
+        return eval_error::none;
+    }
+    if (e.kind == ending_kind::assertion) {
+        return eval_error::missing_operand;
+    }
+    const struct {
+        const char *prefix;
+        eval_error kind;
+    } kinds[] = {
+        {"You should never have come here, ", eval_error::unknown_operator},
+        {"Sir, you have a bug, ", eval_error::unknown_operator},
+        {"Bracket level out of range: ", eval_error::bracket_out_of_range},
+        {"Division by zero: ", eval_error::division_by_zero},
+        {"Overflow: ", eval_error::overflow},
+        {"Operand out of range: ", eval_error::operand_out_of_range},
+    };
+    for (const auto &k : kinds) {
+        if (e.message.rfind(k.prefix, 0) == 0) {
+            return k.kind;
+        }
+    }
+    return eval_error::out_of_memory; // no message of the reference's: never equal
+}
+
+// What evaluate_text must hand back for the reference's ending.
+evaluation expected_evaluation(const ending &e) {
+    switch (e.kind) {
+    case ending_kind::value:
+        return {e.value, eval_error::none, 0, ""};
+    case ending_kind::message:
+        return {0, kind_of(e), e.offset, e.message.substr(0, e.message.size() - 2)}; // less " \n"
+    case ending_kind::assertion:
+        return {0, eval_error::missing_operand, e.offset, "Missing operand"};
+    }
+    return {};
+}
+
+bool same(const evaluation &a, const evaluation &b) {
+    return a.value == b.value && a.error == b.error && a.offset == b.offset && a.message == b.message;
+}
+
+std::string describe(const evaluation &e) {
+    return "value " + std::to_string(e.value) + ", kind " + std::to_string(static_cast<int>(e.error)) +
+           ", offset " + std::to_string(e.offset) + ", \"" + e.message + "\"";
+}
+
 vector_stacks reference_stacks;
 
 } // namespace
@@ -130,10 +181,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> text(data, data + size);
     text.push_back('\0');
     std::vector<char> copy = text;
-    const ending expected = vector_evaluate(&reference_stacks, copy.data());
+    const ending expected = vector_evaluate_with_place(&reference_stacks, copy.data());
     const ending actual = run_process(text.data());
     if (!same(actual, expected)) {
         fprintf(stderr, "process: %s\nreference: %s\n", describe(actual).c_str(), describe(expected).c_str());
+        abort();
+    }
+    // Straight from libFuzzer's buffer, of exactly the input's size: a read past it is reported.
+    const evaluation handed_back =
+        evaluate_text(std::string_view(reinterpret_cast<const char *>(data), size));
+    const evaluation wanted = expected_evaluation(expected);
+    if (!same(handed_back, wanted)) {
+        fprintf(stderr, "evaluate_text: %s\nreference: %s\n", describe(handed_back).c_str(),
+                describe(wanted).c_str());
         abort();
     }
     return 0;
