@@ -1,6 +1,7 @@
 // The program run as a user runs it: the built binary in a child process, its output read back
 // byte for byte.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "heap.h"
 #include "support.h"
 
 namespace {
@@ -109,6 +111,49 @@ TEST(Program, FailsWhenItsOutputCannotBeWritten) {
     }
     close(zero);
     close(no_reader);
+}
+
+// The program under a limit on its address space, from below the lowest at which it runs at all
+// (there the loader or the C library's start-up fails before main) up to one at which it runs to
+// the end. Once main runs, which its first line shows, every run ends with both lines, or with
+// the first and "Out of memory", status 1: never by a signal.
+TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's runtime needs more address space than any such limit";
+    }
+    int null = open("/dev/null", O_RDONLY);
+    auto run_within = [&](size_t bytes) {
+        return run_program({}, null, [bytes] {
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+    const size_t kib = 1024;
+    const size_t coarse = 256 * kib;
+    size_t bytes = coarse;
+    while (run_within(bytes).out.empty() && bytes < (size_t{1} << 30)) {
+        bytes += coarse;
+    }
+    const std::string first_line =
+        std::string(expected_output).substr(0, std::string(expected_output).find('\n') + 1);
+    int out_of_memory = 0;
+    bool ran = false;
+    for (bytes -= coarse; !HasFailure(); bytes += 4 * kib) {
+        SCOPED_TRACE(std::to_string(bytes / kib) + " KiB");
+        const outcome run = run_within(bytes);
+        if (!ran && run.out.empty()) {
+            continue;
+        }
+        ran = true;
+        if (run.status == 0) {
+            expect_normal_run(run);
+            break;
+        }
+        expect_ending(run, first_line + "Out of memory \n", "", 1);
+        out_of_memory++;
+    }
+    close(null);
+    printf("%d limits ended in Out of memory, up to %zu KiB\n", out_of_memory, bytes / kib);
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <evaluate/evaluate.h>
 
 int main() {
-    char text[] = "2 * ( 3 + 4 )"; // tokens separated by spaces, brackets included
-    numstack = create_stack();
-    opstack = create_stack();
-    int32_t value = process(text); // splits `text` in place
-    printf("%d\n", value);         // 14
+    for (const char *text : {"2 * ( 3 + 4 )", "6 / ( 3 - 3 ) + 1"}) {
+        const evaluation result = evaluate_text(text);
+        if (result.error == eval_error::none) {
+            printf("%s = %d\n", text, result.value);
+        } else { // a caret under the token that the error is about
+            printf("%s\n%*s^ %s\n", text, static_cast<int>(result.offset), "", result.message.c_str());
+        }
+    }
 }
