@@ -1,8 +1,10 @@
-// Throughput of process against two reference points on the same random texts: a pass that only
-// counts tokens, and an evaluator of the same rules over contiguous stacks. Each iteration is
-// one-shot, text in and value out; copying the text (both evaluators split it in place) and
-// restoring fresh state happen outside the timed region. Both evaluators are warm: process finds
-// the nodes it kept from the iteration before, the vector evaluator the vectors' storage.
+// Throughput of process and evaluate_text against two reference points on the same random texts:
+// a pass that only counts tokens, and an evaluator of the same rules over contiguous stacks. Each
+// iteration is one-shot, text in and value out; copying the text (process and the vector
+// evaluator split it in place) and restoring fresh state happen outside the timed region. process
+// and the vector evaluator are warm: process finds the nodes it kept from the iteration before,
+// the vector evaluator the vectors' storage. evaluate_text takes and gives back storage of its own
+// in every call, as a host program meets it; the short texts show what that costs a call.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,6 +89,14 @@ void bm_process(benchmark::State &state, shape kind) {
     time_each(state, texts, [](char *text) { return process(text); });
 }
 
+void bm_text(benchmark::State &state, shape kind) {
+    const std::vector<sample> texts = texts_of(kind, static_cast<size_t>(state.range(0)));
+    for (const sample &s : texts) {
+        expect_value("evaluate_text", s, evaluate_text(s.text).value);
+    }
+    time_each(state, texts, [](char *text) { return evaluate_text(text).value; });
+}
+
 void bm_vector(benchmark::State &state, shape kind) {
     const std::vector<sample> texts = texts_of(kind, static_cast<size_t>(state.range(0)));
     vector_stacks stacks;
@@ -109,6 +119,41 @@ void bm_count(benchmark::State &state, shape kind) {
     time_each(state, texts, [](char *text) { return count_tokens(text); });
 }
 
+// Many short texts, 10 to 20 tokens each, of mixed shape, taken in turn: the cost of one call
+// beyond its tokens (for evaluate_text, setting up and giving back its two stacks).
+std::vector<sample> short_texts() {
+    std::vector<sample> texts;
+    for (size_t i = 0; i < 10000; i++) {
+        texts.push_back(make_text(shape::mixed, 10 + i % 11, 14 + i));
+    }
+    return texts;
+}
+
+template <typename Evaluate> void time_short(benchmark::State &state, Evaluate evaluate) {
+    const std::vector<sample> texts = short_texts();
+    for (const sample &s : texts) {
+        std::vector<char> text = writable_copy(s);
+        reset_state();
+        expect_value("short text", s, evaluate(text.data()));
+    }
+    time_each(state, texts, evaluate);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void bm_short_process(benchmark::State &state) {
+    time_short(state, [](char *text) { return process(text); });
+}
+
+void bm_short_text(benchmark::State &state) {
+    time_short(state, [](char *text) { return evaluate_text(text).value; });
+}
+
+void bm_short_vector(benchmark::State &state) {
+    vector_stacks stacks;
+    time_short(state, [&](char *text) { return vector_evaluate(&stacks, text).value; });
+}
+
 // These machines are noisy: the fastest of several repetitions, interleaved at random with the
 // other benchmarks (--benchmark_enable_random_interleaving), is the figure to compare.
 double fastest(const std::vector<double> &times) {
@@ -123,13 +168,20 @@ void sizes(benchmark::internal::Benchmark *b) {
 } // namespace
 
 BENCHMARK_CAPTURE(bm_process, flat, shape::flat)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_text, flat, shape::flat)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_vector, flat, shape::flat)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_count, flat, shape::flat)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_process, mixed, shape::mixed)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_text, mixed, shape::mixed)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_vector, mixed, shape::mixed)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_count, mixed, shape::mixed)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_process, deep, shape::deep)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_text, deep, shape::deep)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_vector, deep, shape::deep)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_count, deep, shape::deep)->Apply(sizes);
+
+BENCHMARK(bm_short_process)->UseManualTime()->ComputeStatistics("min", fastest);
+BENCHMARK(bm_short_text)->UseManualTime()->ComputeStatistics("min", fastest);
+BENCHMARK(bm_short_vector)->UseManualTime()->ComputeStatistics("min", fastest);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
-// One cold evaluation: `evaluate_once process|vector SHAPE TOKENS [TIMES]` builds a text of that
-// shape and size, evaluates it on fresh state in this fresh process, and prints the time per
-// token of that first evaluation, how far the resident size rose and how much heap it kept.
+// One cold evaluation: `evaluate_once process|text|vector SHAPE TOKENS [TIMES]` builds a text of
+// that shape and size, evaluates it in this fresh process (by process on fresh state, by
+// evaluate_text, or by the vector evaluator), and prints the time per token of that first
+// evaluation, how far the resident size rose and how much heap it kept.
 // TIMES > 1 evaluates the text again that many times in all (warm), for instruction counts.
 #include <algorithm>
 #include <chrono>
@@ -32,12 +33,35 @@ shape shape_named(const char *name) {
 
 vector_stacks reference_stacks;
 
+enum class evaluator { process, text, vector };
+
+evaluator evaluator_named(const char *name) {
+    const struct {
+        const char *name;
+        evaluator who;
+    } names[] = {{"process", evaluator::process}, {"text", evaluator::text}, {"vector", evaluator::vector}};
+    for (const auto &n : names) {
+        if (strcmp(name, n.name) == 0) {
+            return n.who;
+        }
+    }
+    fprintf(stderr, "usage: evaluate_once process|text|vector flat|mixed|deep TOKENS [TIMES]\n");
+    exit(2);
+}
+
 // One evaluation of `text` by `who`, which must give `expected`.
-void evaluate(bool by_process, char *text, int32_t expected) {
+void evaluate(evaluator who, char *text, int32_t expected) {
     int32_t value = 0;
-    if (by_process) {
+    if (who == evaluator::process) {
         reset_state();
         value = process(text);
+    } else if (who == evaluator::text) {
+        const evaluation result = evaluate_text(text);
+        if (result.error != eval_error::none) {
+            fprintf(stderr, "evaluate_text: %s\n", result.message.c_str());
+            exit(1);
+        }
+        value = result.value;
     } else {
         const ending result = vector_evaluate(&reference_stacks, text);
         if (result.kind != ending_kind::value) {
@@ -55,11 +79,10 @@ void evaluate(bool by_process, char *text, int32_t expected) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 4 || argc > 5 || (strcmp(argv[1], "process") != 0 && strcmp(argv[1], "vector") != 0)) {
-        fprintf(stderr, "usage: evaluate_once process|vector flat|mixed|deep TOKENS [TIMES]\n");
-        return 2;
+    if (argc < 4 || argc > 5) {
+        evaluator_named("");
     }
-    const bool by_process = strcmp(argv[1], "process") == 0;
+    const evaluator who = evaluator_named(argv[1]);
     const sample s = make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
     const long times = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 1;
     // Every copy is made before the first evaluation, so that the evaluations are all that differ.
@@ -72,15 +95,20 @@ int main(int argc, char **argv) {
     const size_t heap_before = heap_in_use();
 
     const auto start = std::chrono::steady_clock::now();
-    evaluate(by_process, copies[0].data(), s.value);
+    evaluate(who, copies[0].data(), s.value);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const size_t resident_after = resident_in_use();
     const size_t heap_after = heap_in_use();
 
     for (size_t i = 1; i < copies.size(); i++) {
-        evaluate(by_process, copies[i].data(), s.value);
+        evaluate(who, copies[i].data(), s.value);
     }
-    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %zu KiB, heap kept %zu KiB\n", argv[1],
+    // Signed: evaluate_text gives back all it took, and what it freed can leave the resident size
+    // lower than before.
+    const auto kib = [](size_t after, size_t before) {
+        return (static_cast<long long>(after) - static_cast<long long>(before)) / 1024;
+    };
+    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %lld KiB, heap kept %lld KiB\n", argv[1],
            argv[2], s.tokens, seconds * 1e9 / static_cast<double>(s.tokens),
-           (resident_after - resident_before) / 1024, (heap_after - heap_before) / 1024);
+           kib(resident_after, resident_before), kib(heap_after, heap_before));
 }
