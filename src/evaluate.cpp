@@ -119,26 +119,29 @@ static message words_for(failure f) {
 // ---------------------------------------------------------------------------------------------
 // Priorities and arithmetic.
 
-// The rank of every character as an operator: 0 for + and -, 1 for * and /, and -1 for all the
-// others. One load tells an operator and its rank, where a switch would be a jump that random
-// text mispredicts.
-static constexpr std::array<int8_t, 256> ranks = [] {
-    std::array<int8_t, 256> table{};
-    table.fill(-1);
-    table['+'] = 0;
-    table['-'] = 0;
-    table['*'] = 1;
-    table['/'] = 1;
+// What every character is as an operator. One load tells an operator, its priority and its
+// operation, where a switch would be a jump that random text mispredicts. The four operations
+// come first, in pairs of equal rank: kind / 2 is what a priority adds to 10 * level.
+enum op_kind : uint8_t { op_plus, op_minus, op_times, op_divide, op_marker, op_unknown };
+
+static constexpr std::array<op_kind, 256> kinds = [] {
+    std::array<op_kind, 256> table{};
+    table.fill(op_unknown);
+    table['+'] = op_plus;
+    table['-'] = op_minus;
+    table['*'] = op_times;
+    table['/'] = op_divide;
+    table[end_marker] = op_marker;
     return table;
 }();
 
-static int rank_of(char symbol) {
+static op_kind kind_of(char symbol) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): 256 entries, one per byte
-    return ranks[static_cast<unsigned char>(symbol)];
+    return kinds[static_cast<unsigned char>(symbol)];
 }
 
 static bool has_priority(char symbol) {
-    return rank_of(symbol) >= 0 || symbol == end_marker;
+    return kind_of(symbol) != op_unknown;
 }
 
 // Priorities in 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
@@ -149,37 +152,36 @@ static constexpr int64_t end_priority = -5; // below every operator read at leve
 static constexpr int64_t empty_priority = INT64_MIN;
 static constexpr int64_t unknown_priority = INT64_MAX;
 
-static int64_t priority_of(op_entry op) {
-    const int rank = rank_of(op.symbol);
-    if (rank >= 0) [[likely]] {
-        return 10 * int64_t{op.level} + rank;
+static int64_t priority_of(op_kind kind, int32_t level) {
+    if (kind <= op_divide) [[likely]] {
+        return 10 * int64_t{level} + kind / 2;
     }
-    return op.symbol == end_marker ? end_priority : unknown_priority;
+    return kind == op_marker ? end_priority : unknown_priority;
 }
 
 int64_t compute_priority(char symbol, int32_t level) {
     if (!has_priority(symbol)) {
         fail({.kind = fault::no_priority, .symbol = symbol});
     }
-    return priority_of({symbol, level});
+    return priority_of(kind_of(symbol), level);
 }
 
-// `left symbol right` in `*result`, the quotient truncated toward zero, or the fault that stops
-// it. Sum, difference and product are all worked out exactly in 64 bits and one is picked,
-// without a jump that random text would mispredict; only a division by -1 can leave 32 bits.
-static fault operate(int32_t left, int32_t right, char symbol, int32_t *result) {
+// `left op right` in `*result`, the quotient truncated toward zero, or the fault that stops it.
+// Sum, difference and product are all worked out exactly in 64 bits and one is picked, without a
+// jump that random text would mispredict; only a division by -1 can leave 32 bits.
+static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
     int64_t exact = 0;
-    if (symbol == '/') {
+    if (kind == op_divide) {
         if (right == 0) {
             return fault::zero_divisor;
         }
         exact = right == -1 ? -int64_t{left} : left / right; // in 32 bits, the faster division
-    } else if (rank_of(symbol) < 0) [[unlikely]] {
+    } else if (kind > op_divide) [[unlikely]] {
         return fault::no_operation;
     } else {
         // All ones or all zeros: masks that pick without a jump.
-        const int64_t subtract = -static_cast<int64_t>(symbol == '-');
-        const int64_t multiply = -static_cast<int64_t>(symbol == '*');
+        const int64_t subtract = -static_cast<int64_t>(kind == op_minus);
+        const int64_t multiply = -static_cast<int64_t>(kind == op_times);
         const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
         const int64_t product = int64_t{left} * right;
         exact = (product & multiply) | (sum & ~multiply);
@@ -193,7 +195,7 @@ static fault operate(int32_t left, int32_t right, char symbol, int32_t *result) 
 
 int32_t perform_operation(int32_t left, int32_t right, char symbol) {
     int32_t result = 0;
-    const fault f = operate(left, right, symbol, &result);
+    const fault f = operate(left, right, kind_of(symbol), &result);
     if (f != fault::none) {
         fail({.kind = f, .left = left, .right = right, .symbol = symbol});
     }
@@ -213,14 +215,25 @@ struct machine {
     int32_t level;
     int64_t level_base;   // 10 * level
     int64_t top_priority; // of the top of `ops`, see empty_priority
+    op_kind top_kind;     // of the top of `ops`, when there is one
     failure failed;
 };
 
-[[gnu::always_inline]] inline machine hold_machine(stack *nums, stack *ops, int32_t level) {
-    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, 10 * int64_t{level}, empty_priority, {}};
-    if (m.ops.top != nullptr) {
-        m.top_priority = priority_of(m.ops.top->data.op);
+// Reads the new top of `ops` into the machine's registers.
+[[gnu::always_inline]] inline void take_top(machine &m) {
+    if (m.ops.top == nullptr) {
+        m.top_priority = empty_priority;
+        return;
     }
+    const op_entry op = m.ops.top->data.op;
+    m.top_kind = kind_of(op.symbol);
+    m.top_priority = priority_of(m.top_kind, op.level);
+}
+
+[[gnu::always_inline]] inline machine hold_machine(stack *nums, stack *ops, int32_t level) {
+    machine m{nums,       ops, hold_stack(nums), hold_stack(ops), level, 10 * int64_t{level}, empty_priority,
+              op_unknown, {}};
+    take_top(m);
     return m;
 }
 
@@ -232,10 +245,8 @@ struct machine {
 // The classic interface cuts each token in place and finds the end at the zero byte.
 struct process_mode {
     static constexpr bool cuts = true;
+    static constexpr bool ends_at_zero = true;
     static constexpr bool locates = false;
-    static bool at_end(const char *p, const char * /*end*/) {
-        return *p == '\0';
-    }
     static size_t place(const char * /*token*/) {
         return 0;
     }
@@ -249,10 +260,8 @@ struct process_mode {
 // evaluate_text reads tokens where they lie, up to an end it was given.
 struct text_mode {
     static constexpr bool cuts = false;
+    static constexpr bool ends_at_zero = false;
     static constexpr bool locates = false;
-    static bool at_end(const char *p, const char *end) {
-        return p == end;
-    }
     static size_t place(const char * /*token*/) {
         return 0;
     }
@@ -267,13 +276,11 @@ struct text_mode {
 // which a failure of a reduction names: the fast runs pay nothing for places they never report.
 struct locate_mode {
     static constexpr bool cuts = false;
+    static constexpr bool ends_at_zero = false;
     static constexpr bool locates = true;
     std::vector<size_t> pending;   // the places of the operators on the stack, bottom first
     const char *segment = nullptr; // where the text being read starts
     size_t segment_offset = 0;     // and its offset in the whole text
-    static bool at_end(const char *p, const char *end) {
-        return p == end;
-    }
     [[nodiscard]] size_t place(const char *token) const {
         return segment_offset + static_cast<size_t>(token - segment);
     }
@@ -318,41 +325,42 @@ template <typename Mode>
 // the one on top. Unless `check_right`, the caller knows that there is one: an operator only
 // arrives after an operand, and every reduction leaves one behind.
 template <bool check_right, typename Mode> [[gnu::always_inline]] inline bool reduce(machine &m, Mode &mode) {
-    const op_entry op = m.ops.top->data.op;
     if constexpr (check_right) {
         if (m.nums.top == nullptr) {
-            return stop(m, failed_reduction(mode, fault::missing_operand, op, 0, 0));
+            return stop(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
         }
     }
-    stack_node *right_node = m.nums.top;
-    if (right_node->next == nullptr) [[unlikely]] {
-        return stop(m, failed_reduction(mode, fault::missing_operand, op, 0, 0));
+    stack_node *const right_node = m.nums.top;
+    stack_node *const left_node = right_node->next;
+    if (left_node == nullptr) [[unlikely]] {
+        return stop(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
     }
     const int32_t right = right_node->data.num;
-    const int32_t left = right_node->next->data.num;
+    const int32_t left = left_node->data.num;
     int32_t result = 0;
-    const fault f = operate(left, right, op.symbol, &result);
+    const fault f = operate(left, right, m.top_kind, &result);
     if (f != fault::none) [[unlikely]] {
-        return stop(m, failed_reduction(mode, f, op, left, right));
+        return stop(m, failed_reduction(mode, f, m.ops.top->data.op, left, right));
     }
     pop_held(m.nums);
     replace_top_held(m.nums, stack_data{.num = result});
     pop_held(m.ops);
     mode.reduced();
-    m.top_priority = m.ops.top == nullptr ? empty_priority : priority_of(m.ops.top->data.op);
+    take_top(m);
     return true;
 }
 
-// Reduces every pending operator whose priority is at least that of `symbol`, then pushes
-// `symbol` at the current level. On an empty stack no priority is computed, so an unknown symbol
-// is only rejected later, when it is the top in a comparison. `token` is where `symbol` was read.
+// Reduces every pending operator whose priority is at least that of `symbol` (of `kind`), then
+// pushes `symbol` at the current level. On an empty stack no priority is computed, so an unknown
+// symbol is only rejected later, when it is the top in a comparison. `token` is where `symbol` was
+// read.
 template <bool check_right, typename Mode>
-[[gnu::always_inline]] inline bool take_operator(machine &m, Mode &mode, char symbol, const char *token) {
+[[gnu::always_inline]] inline bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
+                                                 const char *token) {
     int64_t incoming = 0;
-    const int rank = rank_of(symbol);
-    if (rank >= 0) [[likely]] {
-        incoming = m.level_base + rank;
-    } else if (symbol == end_marker) {
+    if (kind <= op_divide) [[likely]] {
+        incoming = m.level_base + kind / 2;
+    } else if (kind == op_marker) {
         incoming = end_priority;
     } else if (m.ops.top == nullptr) {
         incoming = unknown_priority;
@@ -370,6 +378,7 @@ template <bool check_right, typename Mode>
     }
     mode.pushed(token);
     m.top_priority = incoming;
+    m.top_kind = kind;
     return true;
 }
 
@@ -407,37 +416,61 @@ static unsigned digit_value(char c) {
     return static_cast<unsigned char>(c) - unsigned{'0'};
 }
 
-// Converts the operand token at `*cursor` as atoi does (white space, one optional sign, the
-// digits up to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
-// Leaves the cursor after the digits, inside the token or at its end.
+// Reads the digits at `*cursor` into `*magnitude`, stopping at the first non-digit, where it
+// leaves the cursor; a magnitude beyond `limit` is a fault. `token` is where the operand began.
 template <typename Char, typename Mode>
-[[gnu::always_inline]] inline bool push_operand(machine &m, Mode &mode, Char **cursor) {
-    Char *const token = *cursor;
-    Char *p = token;
-    bool negative = false;
-    if (digit_value(*p) >= 10) [[unlikely]] {
-        while (is_blank(*p)) {
-            p++;
-        }
-        negative = *p == '-';
-        p += static_cast<int>(negative || *p == '+');
-    }
-    const int64_t limit = negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX};
-    int64_t magnitude = 0;
+[[gnu::always_inline]] inline bool read_digits(machine &m, Mode &mode, Char **cursor, const char *token,
+                                               int64_t limit, int64_t *magnitude) {
+    Char *p = *cursor;
+    int64_t value = 0;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
-        magnitude = magnitude * 10 + digit;
-        if (magnitude > limit) [[unlikely]] {
+        value = value * 10 + digit;
+        if (value > limit) [[unlikely]] {
             failure f = failed_at(mode, fault::operand_range, token, 0);
             f.token_length = static_cast<size_t>(token_end(p) - token);
             return stop(m, f);
         }
     }
     *cursor = p;
-    const auto value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    *magnitude = value;
+    return true;
+}
+
+template <typename Mode>
+[[gnu::always_inline]] inline bool push_number(machine &m, Mode &mode, int32_t value, const char *token) {
     if (!push_held(m.num_home, m.nums, stack_data{.num = value})) [[unlikely]] {
         return stop(m, failed_at(mode, fault::no_memory, token, 0));
     }
     return true;
+}
+
+// The operand token at `*cursor`, which begins with a digit, converted and pushed. Leaves the
+// cursor after the digits, inside the token or at its end.
+template <typename Char, typename Mode>
+[[gnu::always_inline]] inline bool push_plain_operand(machine &m, Mode &mode, Char **cursor) {
+    const char *const token = *cursor;
+    int64_t magnitude = 0;
+    return read_digits(m, mode, cursor, token, INT32_MAX, &magnitude) &&
+           push_number(m, mode, static_cast<int32_t>(magnitude), token);
+}
+
+// Any other operand token, converted as atoi does (white space, one optional sign, the digits up
+// to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
+template <typename Char, typename Mode>
+[[gnu::always_inline]] inline bool push_operand(machine &m, Mode &mode, Char **cursor) {
+    const char *const token = *cursor;
+    Char *p = *cursor;
+    while (is_blank(*p)) {
+        p++;
+    }
+    const bool negative = *p == '-';
+    p += static_cast<int>(negative || *p == '+');
+    int64_t magnitude = 0;
+    if (!read_digits(m, mode, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
+        return false;
+    }
+    *cursor = p;
+    return push_number(m, mode, static_cast<int32_t>(negative ? -magnitude : magnitude), token);
 }
 
 // Past the token that `p` points into and the space after it; the classic interface writes a
@@ -453,12 +486,13 @@ template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next
     return p;
 }
 
-// Reads the tokens from `p` up to the end (see the mode) and returns where it stopped, or null
-// after a fault. A token is read by its first character, an operand up to its first non-digit.
-// `expecting_operand` says which token is due, coming in and going out; brackets leave it alone.
+// Reads the tokens from `p` up to the end and returns where it stopped, or null after a fault. A
+// token is read by its first character, an operand up to its first non-digit. `expecting_operand`
+// says which token is due, coming in and going out; brackets leave it alone. In each state the
+// common token is tested first; where the end is a zero byte, that byte is no common token.
 template <typename Mode, typename Char>
-[[gnu::always_inline]] inline Char *scan(machine &m, Mode &mode, Char *p, const char *end,
-                                         bool &expecting_operand) {
+[[gnu::always_inline]] inline Char *scan_tokens(machine &m, Mode &mode, Char *p, const char *end,
+                                                bool &expecting_operand) {
     if (!expecting_operand) {
         goto operator_due;
     }
@@ -466,9 +500,16 @@ operand_due:
     while (*p == ' ') {
         p++;
     }
-    if (mode.at_end(p, end)) {
+    if (!Mode::ends_at_zero && p == end) {
         expecting_operand = true;
         return p;
+    }
+    if (digit_value(*p) < 10) [[likely]] {
+        if (!push_plain_operand(m, mode, &p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p);
+        goto operator_due;
     }
     if (*p == '(') {
         if (!open_bracket(m, mode, p)) {
@@ -476,6 +517,10 @@ operand_due:
         }
         p = next_token<Mode>(p + 1);
         goto operand_due;
+    }
+    if (Mode::ends_at_zero && *p == '\0') {
+        expecting_operand = true;
+        return p;
     }
     if (*p == ')') {
         if (!close_bracket(m, mode, p)) {
@@ -492,29 +537,49 @@ operator_due:
     while (*p == ' ') {
         p++;
     }
-    if (mode.at_end(p, end)) {
+    if (!Mode::ends_at_zero && p == end) {
         expecting_operand = false;
         return p;
     }
-    if (*p == ')') {
-        if (!close_bracket(m, mode, p)) {
+    {
+        const op_kind kind = kind_of(*p);
+        if (kind > op_divide) [[unlikely]] { // a bracket, the end, or an operator of no operation
+            if (*p == ')') {
+                if (!close_bracket(m, mode, p)) {
+                    return nullptr;
+                }
+                p = next_token<Mode>(p + 1);
+                goto operator_due;
+            }
+            if (Mode::ends_at_zero && *p == '\0') {
+                expecting_operand = false;
+                return p;
+            }
+            if (*p == '(') {
+                if (!open_bracket(m, mode, p)) {
+                    return nullptr;
+                }
+                p = next_token<Mode>(p + 1);
+                goto operator_due;
+            }
+        }
+        if (!take_operator<false>(m, mode, *p, kind, p)) {
             return nullptr;
         }
-        p = next_token<Mode>(p + 1);
-        goto operator_due;
-    }
-    if (*p == '(') {
-        if (!open_bracket(m, mode, p)) {
-            return nullptr;
-        }
-        p = next_token<Mode>(p + 1);
-        goto operator_due;
-    }
-    if (!take_operator<false>(m, mode, *p, p)) {
-        return nullptr;
     }
     p = next_token<Mode>(p + 1);
     goto operand_due;
+}
+
+// The loop works on a copy of the machine that never leaves it, so that the compiler keeps it in
+// registers whatever the stores to nodes and text might alias; it is copied back at the end.
+template <typename Mode, typename Char>
+[[gnu::always_inline]] inline Char *scan(machine &outer, Mode &mode, Char *p, const char *end,
+                                         bool &expecting_operand) {
+    machine m = outer;
+    Char *const stopped = scan_tokens(m, mode, p, end, expecting_operand);
+    outer = m;
+    return stopped;
 }
 
 // The end marker flushes what is pending; the value is then on top of the operands. `end` is the
@@ -523,8 +588,8 @@ operator_due:
 template <typename Mode>
 [[gnu::always_inline]] inline bool finish(machine &m, Mode &mode, bool expecting_operand, size_t end,
                                           int32_t *value) {
-    const bool taken = expecting_operand ? take_operator<true>(m, mode, end_marker, nullptr)
-                                         : take_operator<false>(m, mode, end_marker, nullptr);
+    const bool taken = expecting_operand ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
+                                         : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
     if (!taken) {
         return false;
     }
@@ -557,7 +622,7 @@ int32_t process(char *text) {
 void process_operator(char symbol) {
     machine m = hold_machine(numstack, opstack, blevel);
     process_mode mode;
-    const bool ok = take_operator<true>(m, mode, symbol, nullptr);
+    const bool ok = take_operator<true>(m, mode, symbol, kind_of(symbol), nullptr);
     store_machine(m);
     if (!ok) {
         fail(m.failed);
@@ -572,7 +637,7 @@ void process_operator(char symbol) {
 // watch for the end; then the last token alone, copied with a zero byte after it.
 template <typename Mode>
 static bool run_text(std::string_view text, Mode &mode, stack *nums, stack *ops, int32_t *value,
-                     machine *out) {
+                     failure *failed) {
     const size_t length = std::min(text.size(), text.find('\0'));
     size_t last = length; // the end of the last token
     while (last > 0 && text[last - 1] == ' ') {
@@ -602,10 +667,10 @@ static bool run_text(std::string_view text, Mode &mode, stack *nums, stack *ops,
     }
     ok = ok && finish(m, mode, expecting_operand, length, value);
     store_machine(m);
-    if (in_tail && m.failed.token != nullptr) { // the copy goes now: point into the text itself
-        m.failed.token = text.data() + body + (m.failed.token - tail.data());
+    *failed = m.failed;
+    if (in_tail && failed->token != nullptr) { // the copy goes now: point into the text itself
+        failed->token = text.data() + body + (failed->token - tail.data());
     }
-    *out = m;
     return ok;
 }
 
@@ -646,17 +711,15 @@ static void empty_stacks(stack *nums, stack *ops) {
 
 static evaluation evaluate_on(std::string_view text, stack *nums, stack *ops) {
     int32_t value = 0;
-    machine m{};
+    failure failed{};
     text_mode fast;
-    if (run_text(text, fast, nums, ops, &value, &m)) {
+    if (run_text(text, fast, nums, ops, &value, &failed)) {
         return {value, eval_error::none, 0, {}};
     }
-    failure failed = m.failed;
     if (failed.kind != fault::no_memory) {
         empty_stacks(nums, ops);
         locate_mode locate;
-        run_text(text, locate, nums, ops, &value, &m);
-        failed = m.failed;
+        run_text(text, locate, nums, ops, &value, &failed);
     }
     const message words = words_for(failed);
     std::string said(words.head, words.head_length);
