@@ -167,8 +167,9 @@ int64_t compute_priority(char symbol, int32_t level) {
 }
 
 // `left op right` in `*result`, the quotient truncated toward zero, or the fault that stops it.
-// Sum, difference and product are all worked out exactly in 64 bits and one is picked, without a
-// jump that random text would mispredict; only a division by -1 can leave 32 bits.
+// Sum, difference and product are all worked out exactly in 64 bits and one is picked by
+// conditional moves, without a jump that random text would mispredict; only a division by -1 can
+// leave 32 bits.
 static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
     int64_t exact = 0;
     if (kind == op_divide) {
@@ -179,12 +180,11 @@ static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result)
     } else if (kind > op_divide) [[unlikely]] {
         return fault::no_operation;
     } else {
-        // All ones or all zeros: masks that pick without a jump.
-        const int64_t subtract = -static_cast<int64_t>(kind == op_minus);
-        const int64_t multiply = -static_cast<int64_t>(kind == op_times);
-        const int64_t sum = int64_t{left} + ((int64_t{right} ^ subtract) - subtract);
+        const int64_t sum = int64_t{left} + right;
+        const int64_t difference = int64_t{left} - right;
         const int64_t product = int64_t{left} * right;
-        exact = (product & multiply) | (sum & ~multiply);
+        exact = kind == op_minus ? difference : sum;
+        exact = kind == op_times ? product : exact;
     }
     if (exact != static_cast<int32_t>(exact)) {
         return fault::overflow;
