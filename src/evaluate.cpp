@@ -146,30 +146,37 @@ static bool has_priority(char symbol) {
 
 // Priorities in 64 bits hold 10 * level + 1 for every 32-bit level, however deep the brackets go.
 static constexpr int64_t end_priority = -5; // below every operator read at level 0 or deeper
-// The loop keeps the top's priority at hand. An empty stack ranks below everything, so any
-// operator is pushed without a comparison; a symbol pushed unchecked on the empty stack ranks
-// above everything, so the next operator stops at it and finds that it has no priority.
-static constexpr int64_t empty_priority = INT64_MIN;
-static constexpr int64_t unknown_priority = INT64_MAX;
-
-static int64_t priority_of(op_kind kind, int32_t level) {
-    if (kind <= op_divide) [[likely]] {
-        return 10 * int64_t{level} + kind / 2;
-    }
-    return kind == op_marker ? end_priority : unknown_priority;
-}
 
 int64_t compute_priority(char symbol, int32_t level) {
-    if (!has_priority(symbol)) {
+    const op_kind kind = kind_of(symbol);
+    if (kind == op_unknown) {
         fail({.kind = fault::no_priority, .symbol = symbol});
     }
-    return priority_of(kind_of(symbol), level);
+    return kind == op_marker ? end_priority : 10 * int64_t{level} + kind / 2;
+}
+
+// The loop compares operators by their order: 4 * level + rank, and -2 for the end marker. For
+// any two operators at any two levels that is the same comparison as of their priorities
+// (10 * level + rank, and -5), since a rank is 0 or 1; a scale of 4 is part of an address
+// computation, so it costs one instruction less.
+static constexpr int64_t end_order = -2;
+// An empty stack comes below everything, so any operator is pushed without a comparison; a symbol
+// pushed unchecked on the empty stack comes above everything, so the next operator stops at it
+// and finds that it has no priority.
+static constexpr int64_t empty_order = INT64_MIN;
+static constexpr int64_t unknown_order = INT64_MAX;
+
+static int64_t order_of(op_kind kind, int64_t level) {
+    if (kind <= op_divide) [[likely]] {
+        return 4 * level + (unsigned{kind} >> 1U);
+    }
+    return kind == op_marker ? end_order : unknown_order;
 }
 
 // `left op right` in `*result`, the quotient truncated toward zero, or the fault that stops it.
-// Sum, difference and product are all worked out exactly in 64 bits and one is picked by
-// conditional moves, without a jump that random text would mispredict; only a division by -1 can
-// leave 32 bits.
+// Sum, difference and product are all worked out exactly in 64 bits and one is picked by its
+// place in an array: a choice by ?: may be compiled to jumps, which random text mispredicts. Only
+// a division by -1 can leave 32 bits.
 static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
     int64_t exact = 0;
     if (kind == op_divide) {
@@ -180,11 +187,9 @@ static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result)
     } else if (kind > op_divide) [[unlikely]] {
         return fault::no_operation;
     } else {
-        const int64_t sum = int64_t{left} + right;
-        const int64_t difference = int64_t{left} - right;
-        const int64_t product = int64_t{left} * right;
-        exact = kind == op_minus ? difference : sum;
-        exact = kind == op_times ? product : exact;
+        const std::array<int64_t, 3> results = {int64_t{left} + right, int64_t{left} - right,
+                                                int64_t{left} * right}; // by op_plus, op_minus, op_times
+        exact = results[kind]; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index): kind < 3
     }
     if (exact != static_cast<int32_t>(exact)) {
         return fault::overflow;
@@ -212,27 +217,25 @@ struct machine {
     stack *op_home;
     held_stack nums;
     held_stack ops;
-    int32_t level;
-    int64_t level_base;   // 10 * level
-    int64_t top_priority; // of the top of `ops`, see empty_priority
-    op_kind top_kind;     // of the top of `ops`, when there is one
+    int64_t level;     // within 0 and INT32_MAX, but a full register
+    int64_t top_order; // of the top of `ops`, see empty_order
+    op_kind top_kind;  // of the top of `ops`, when there is one
     failure failed;
 };
 
 // Reads the new top of `ops` into the machine's registers.
 [[gnu::always_inline]] inline void take_top(machine &m) {
     if (m.ops.top == nullptr) {
-        m.top_priority = empty_priority;
+        m.top_order = empty_order;
         return;
     }
     const op_entry op = m.ops.top->data.op;
     m.top_kind = kind_of(op.symbol);
-    m.top_priority = priority_of(m.top_kind, op.level);
+    m.top_order = order_of(m.top_kind, op.level);
 }
 
 [[gnu::always_inline]] inline machine hold_machine(stack *nums, stack *ops, int32_t level) {
-    machine m{nums,       ops, hold_stack(nums), hold_stack(ops), level, 10 * int64_t{level}, empty_priority,
-              op_unknown, {}};
+    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
     take_top(m);
     return m;
 }
@@ -245,7 +248,6 @@ struct machine {
 // The classic interface cuts each token in place and finds the end at the zero byte.
 struct process_mode {
     static constexpr bool cuts = true;
-    static constexpr bool ends_at_zero = true;
     static constexpr bool locates = false;
     static size_t place(const char * /*token*/) {
         return 0;
@@ -260,7 +262,6 @@ struct process_mode {
 // evaluate_text reads tokens where they lie, up to an end it was given.
 struct text_mode {
     static constexpr bool cuts = false;
-    static constexpr bool ends_at_zero = false;
     static constexpr bool locates = false;
     static size_t place(const char * /*token*/) {
         return 0;
@@ -276,7 +277,6 @@ struct text_mode {
 // which a failure of a reduction names: the fast runs pay nothing for places they never report.
 struct locate_mode {
     static constexpr bool cuts = false;
-    static constexpr bool ends_at_zero = false;
     static constexpr bool locates = true;
     std::vector<size_t> pending;   // the places of the operators on the stack, bottom first
     const char *segment = nullptr; // where the text being read starts
@@ -321,20 +321,30 @@ template <typename Mode>
     return {.kind = kind, .offset = mode.top_place(), .left = left, .right = right, .symbol = op.symbol};
 }
 
+// Whether there are at least as many operands as operators on the stacks. Then every reduction
+// in the scanning loop finds both its operands: an operator only arrives after an operand, and a
+// reduction turns two operands and an operator into one operand, so at each operator the
+// operands outnumber the operators. Fresh state is such, and so is what an evaluation leaves;
+// only stacks filled by hand may not be.
+static bool operands_cover_operators(const stack_node *nums, const stack_node *ops) {
+    for (; ops != nullptr; ops = ops->next, nums = nums->next) {
+        if (nums == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Replaces the top operator and the two operands under it by the result. The right operand is
-// the one on top. Unless `check_right`, the caller knows that there is one: an operator only
-// arrives after an operand, and every reduction leaves one behind.
-template <bool check_right, typename Mode> [[gnu::always_inline]] inline bool reduce(machine &m, Mode &mode) {
-    if constexpr (check_right) {
-        if (m.nums.top == nullptr) {
+// the one on top. Unless `checked`, the caller knows that both are there (see above).
+template <bool checked, typename Mode> [[gnu::always_inline]] inline bool reduce(machine &m, Mode &mode) {
+    if constexpr (checked) {
+        if (m.nums.top == nullptr || m.nums.top->next == nullptr) {
             return stop(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
         }
     }
     stack_node *const right_node = m.nums.top;
     stack_node *const left_node = right_node->next;
-    if (left_node == nullptr) [[unlikely]] {
-        return stop(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
-    }
     const int32_t right = right_node->data.num;
     const int32_t left = left_node->data.num;
     int32_t result = 0;
@@ -354,30 +364,25 @@ template <bool check_right, typename Mode> [[gnu::always_inline]] inline bool re
 // pushes `symbol` at the current level. On an empty stack no priority is computed, so an unknown
 // symbol is only rejected later, when it is the top in a comparison. `token` is where `symbol` was
 // read.
-template <bool check_right, typename Mode>
+template <bool checked, typename Mode>
 [[gnu::always_inline]] inline bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
                                                  const char *token) {
-    int64_t incoming = 0;
-    if (kind <= op_divide) [[likely]] {
-        incoming = m.level_base + kind / 2;
-    } else if (kind == op_marker) {
-        incoming = end_priority;
-    } else if (m.ops.top == nullptr) {
-        incoming = unknown_priority;
-    } else {
+    if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
         return stop(m, failed_at(mode, fault::no_priority, token, symbol));
     }
+    const int64_t incoming = order_of(kind, m.level);
     // Equal priorities reduce too: left association.
-    while (incoming <= m.top_priority) {
-        if (!reduce<check_right>(m, mode)) {
+    while (incoming <= m.top_order) {
+        if (!reduce<checked>(m, mode)) {
             return false;
         }
     }
-    if (!push_held(m.op_home, m.ops, stack_data{.op = {symbol, m.level}})) [[unlikely]] {
+    if (!push_held(m.op_home, m.ops, stack_data{.op = {symbol, static_cast<int32_t>(m.level)}}))
+        [[unlikely]] {
         return stop(m, failed_at(mode, fault::no_memory, token, symbol));
     }
     mode.pushed(token);
-    m.top_priority = incoming;
+    m.top_order = incoming;
     m.top_kind = kind;
     return true;
 }
@@ -388,7 +393,6 @@ template <typename Mode>
         return stop(m, failed_at(mode, fault::bracket_level, token, '('));
     }
     m.level++;
-    m.level_base += 10;
     return true;
 }
 
@@ -401,7 +405,6 @@ template <typename Mode>
         return stop(m, failed_at(mode, fault::bracket_level, token, ')'));
     }
     m.level--;
-    m.level_base -= 10;
     return true;
 }
 
@@ -477,7 +480,7 @@ template <typename Char, typename Mode>
 // zero byte over that space, as strtok would.
 template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next_token(Char *p) {
     p = token_end(p);
-    if (*p == ' ') {
+    if (*p == ' ') [[likely]] {
         if constexpr (Mode::cuts) {
             *p = '\0';
         }
@@ -486,23 +489,18 @@ template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next
     return p;
 }
 
-// Reads the tokens from `p` up to the end and returns where it stopped, or null after a fault. A
-// token is read by its first character, an operand up to its first non-digit. `expecting_operand`
-// says which token is due, coming in and going out; brackets leave it alone. In each state the
-// common token is tested first; where the end is a zero byte, that byte is no common token.
-template <typename Mode, typename Char>
-[[gnu::always_inline]] inline Char *scan_tokens(machine &m, Mode &mode, Char *p, const char *end,
-                                                bool &expecting_operand) {
+// Reads the tokens from `p` up to the zero byte that ends them and returns where it stopped, or
+// null after a fault. A token is read by its first character, an operand up to its first
+// non-digit. `expecting_operand` says which token is due, coming in and going out; brackets leave
+// it alone. In each state the common token is tested first.
+template <bool checked, typename Mode, typename Char>
+[[gnu::always_inline]] inline Char *scan_tokens(machine &m, Mode &mode, Char *p, bool &expecting_operand) {
     if (!expecting_operand) {
         goto operator_due;
     }
 operand_due:
     while (*p == ' ') {
         p++;
-    }
-    if (!Mode::ends_at_zero && p == end) {
-        expecting_operand = true;
-        return p;
     }
     if (digit_value(*p) < 10) [[likely]] {
         if (!push_plain_operand(m, mode, &p)) {
@@ -518,7 +516,7 @@ operand_due:
         p = next_token<Mode>(p + 1);
         goto operand_due;
     }
-    if (Mode::ends_at_zero && *p == '\0') {
+    if (*p == '\0') {
         expecting_operand = true;
         return p;
     }
@@ -537,10 +535,6 @@ operator_due:
     while (*p == ' ') {
         p++;
     }
-    if (!Mode::ends_at_zero && p == end) {
-        expecting_operand = false;
-        return p;
-    }
     {
         const op_kind kind = kind_of(*p);
         if (kind > op_divide) [[unlikely]] { // a bracket, the end, or an operator of no operation
@@ -551,7 +545,7 @@ operator_due:
                 p = next_token<Mode>(p + 1);
                 goto operator_due;
             }
-            if (Mode::ends_at_zero && *p == '\0') {
+            if (*p == '\0') {
                 expecting_operand = false;
                 return p;
             }
@@ -563,7 +557,7 @@ operator_due:
                 goto operator_due;
             }
         }
-        if (!take_operator<false>(m, mode, *p, kind, p)) {
+        if (!take_operator<checked>(m, mode, *p, kind, p)) {
             return nullptr;
         }
     }
@@ -572,24 +566,25 @@ operator_due:
 }
 
 // The loop works on a copy of the machine that never leaves it, so that the compiler keeps it in
-// registers whatever the stores to nodes and text might alias; it is copied back at the end.
-template <typename Mode, typename Char>
-[[gnu::always_inline]] inline Char *scan(machine &outer, Mode &mode, Char *p, const char *end,
-                                         bool &expecting_operand) {
+// registers whatever the stores to nodes and text might alias; it is copied back at the end. A
+// function of its own, called once per text or piece: the registers are allocated for the loop
+// alone, not for whatever surrounds it.
+template <bool checked, typename Mode, typename Char>
+[[gnu::noinline]] static Char *scan(machine &outer, Mode &mode, Char *p, bool &expecting_operand) {
     machine m = outer;
-    Char *const stopped = scan_tokens(m, mode, p, end, expecting_operand);
+    Char *const stopped = scan_tokens<checked>(m, mode, p, expecting_operand);
     outer = m;
     return stopped;
 }
 
 // The end marker flushes what is pending; the value is then on top of the operands. `end` is the
-// place of the end, for a text with no operand at all. A text that ends with an operator may be
-// missing the right operand of the first reduction, so those reductions check for it.
+// place of the end, for a text with no operand at all. A text that ends with an operator leaves
+// the last reduction without its right operand, so unless the scan ended after an operand, with
+// operands covering operators, the reductions check.
 template <typename Mode>
-[[gnu::always_inline]] inline bool finish(machine &m, Mode &mode, bool expecting_operand, size_t end,
-                                          int32_t *value) {
-    const bool taken = expecting_operand ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
-                                         : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
+[[gnu::always_inline]] inline bool finish(machine &m, Mode &mode, bool checked, size_t end, int32_t *value) {
+    const bool taken = checked ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
+                               : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
     if (!taken) {
         return false;
     }
@@ -609,10 +604,12 @@ int32_t process(char *text) {
     process_mode mode;
     bool expecting_operand = true;
     int32_t value = 0;
-    const bool ok = scan(m, mode, text, nullptr, expecting_operand) != nullptr &&
-                    finish(m, mode, expecting_operand, 0, &value);
+    const bool covered = operands_cover_operators(m.nums.top, m.ops.top);
+    const bool ok = (covered ? scan<false>(m, mode, text, expecting_operand) != nullptr
+                             : scan<true>(m, mode, text, expecting_operand) != nullptr) &&
+                    finish(m, mode, expecting_operand || !covered, 0, &value);
     store_machine(m);
-    blevel = m.level;
+    blevel = static_cast<int32_t>(m.level);
     if (!ok) {
         fail(m.failed);
     }
@@ -632,45 +629,56 @@ void process_operator(char symbol) {
 // ---------------------------------------------------------------------------------------------
 // The library call, on stacks of its own.
 
-// Runs the whole text in `mode` on the two empty stacks. The text is read where it lies, in two
-// pieces: all but its last token, which ends at a space, so that no scan inside a token needs to
-// watch for the end; then the last token alone, copied with a zero byte after it.
+// evaluate_text reads the text through a window: pieces of it copied to a buffer on the stack,
+// each ended by a zero byte, so that its loop finds the end as process does, with no end pointer
+// to keep in a register. A piece ends after a space, so that no token is split.
+static constexpr size_t window_size = 4096;
+
+// The length of the piece at the start of `rest`: all of it if it fits the window, else up to the
+// last space that does; a token longer than the window makes a piece of its own, up to its space.
+static size_t piece_length(std::string_view rest) {
+    if (rest.size() <= window_size) {
+        return rest.size();
+    }
+    size_t space = rest.rfind(' ', window_size - 1);
+    if (space == std::string_view::npos) {
+        space = rest.find(' ', window_size);
+    }
+    return space == std::string_view::npos ? rest.size() : space + 1;
+}
+
+// Runs the whole text in `mode` on the two empty stacks, piece by piece.
 template <typename Mode>
 static bool run_text(std::string_view text, Mode &mode, stack *nums, stack *ops, int32_t *value,
                      failure *failed) {
     const size_t length = std::min(text.size(), text.find('\0'));
-    size_t last = length; // the end of the last token
-    while (last > 0 && text[last - 1] == ' ') {
-        last--;
-    }
-    const size_t space = text.substr(0, last).rfind(' ');
-    const size_t body = space == std::string_view::npos ? 0 : space + 1;
-    const std::string tail(text.substr(body, last - body));
-
+    char window[window_size + 1];
+    std::string long_piece;
     machine m = hold_machine(nums, ops, 0);
     bool expecting_operand = true;
     bool ok = true;
-    if (body > 0) { // the body's scans stop at its last space, or at the tail's first byte
-        if constexpr (Mode::locates) {
-            mode.segment = text.data();
-            mode.segment_offset = 0;
+    for (size_t start = 0; ok && start < length;) {
+        const size_t piece = piece_length(text.substr(start, length - start));
+        char *copy = window;
+        if (piece > window_size) {
+            long_piece.resize(piece);
+            copy = long_piece.data();
         }
-        ok = scan(m, mode, text.data(), text.data() + body, expecting_operand) != nullptr;
-    }
-    const bool in_tail = ok;
-    if (ok) {
+        memcpy(copy, text.data() + start, piece);
+        copy[piece] = '\0';
         if constexpr (Mode::locates) {
-            mode.segment = tail.data();
-            mode.segment_offset = body;
+            mode.segment = copy;
+            mode.segment_offset = start;
         }
-        ok = scan(m, mode, tail.data(), tail.data() + tail.size(), expecting_operand) != nullptr;
+        ok = scan<false>(m, mode, copy, expecting_operand) != nullptr; // fresh state: operands cover
+        if (!ok && m.failed.token != nullptr) { // the copy goes: point into the text itself
+            m.failed.token = text.data() + start + (m.failed.token - copy);
+        }
+        start += piece;
     }
     ok = ok && finish(m, mode, expecting_operand, length, value);
     store_machine(m);
     *failed = m.failed;
-    if (in_tail && failed->token != nullptr) { // the copy goes now: point into the text itself
-        failed->token = text.data() + body + (failed->token - tail.data());
-    }
     return ok;
 }
 
