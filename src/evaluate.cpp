@@ -377,13 +377,16 @@ template <bool checked, typename Mode>
             return false;
         }
     }
-    if (!push_held(m.op_home, m.ops, stack_data{.op = {symbol, static_cast<int32_t>(m.level)}}))
+    // The symbol and its kind are read again from the text where there is one, rather than kept
+    // through the reductions, which want the registers.
+    const char pushed = token == nullptr ? symbol : *token;
+    if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}))
         [[unlikely]] {
-        return stop(m, failed_at(mode, fault::no_memory, token, symbol));
+        return stop(m, failed_at(mode, fault::no_memory, token, pushed));
     }
     mode.pushed(token);
     m.top_order = incoming;
-    m.top_kind = kind;
+    m.top_kind = token == nullptr ? kind : kind_of(pushed);
     return true;
 }
 
