@@ -422,13 +422,14 @@ static unsigned digit_value(char c) {
     return static_cast<unsigned char>(c) - unsigned{'0'};
 }
 
-// Reads the digits at `*cursor` into `*magnitude`, stopping at the first non-digit, where it
-// leaves the cursor; a magnitude beyond `limit` is a fault. `token` is where the operand began.
+// Reads the digits at `*cursor` into `*magnitude`, which holds those read before, stopping at the
+// first non-digit, where it leaves the cursor; a magnitude beyond `limit` is a fault. `token` is
+// where the operand began.
 template <typename Char, typename Mode>
 [[gnu::always_inline]] inline bool read_digits(machine &m, Mode &mode, Char **cursor, const char *token,
                                                int64_t limit, int64_t *magnitude) {
     Char *p = *cursor;
-    int64_t value = 0;
+    int64_t value = *magnitude;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
         value = value * 10 + digit;
         if (value > limit) [[unlikely]] {
@@ -455,7 +456,8 @@ template <typename Mode>
 template <typename Char, typename Mode>
 [[gnu::always_inline]] inline bool push_plain_operand(machine &m, Mode &mode, Char **cursor) {
     const char *const token = *cursor;
-    int64_t magnitude = 0;
+    int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
+    ++*cursor;
     return read_digits(m, mode, cursor, token, INT32_MAX, &magnitude) &&
            push_number(m, mode, static_cast<int32_t>(magnitude), token);
 }
