@@ -77,6 +77,37 @@ TEST(EvaluateText, ReadsNoByteBeyondTheText) {
     }
 }
 
+// The text is read in pieces of a few KiB that end at a space. Texts of many pieces, with their
+// boundaries falling at every place in a token; a token longer than a piece; and errors far into
+// the text, whose offsets count from its start.
+TEST(EvaluateText, ReadsTextsLongerThanItsPieces) {
+    std::string sum = "1";
+    for (int i = 0; i < 3000; i++) {
+        sum += i % 3 == 0 ? " - ( 22 * 3 ) + 70" : " + 4 / 2";
+    }
+    for (int shift = 0; shift < 12; shift++) {
+        SCOPED_TRACE(shift);
+        const std::string text = std::string(static_cast<size_t>(shift), ' ') + sum;
+        const evaluation result = evaluate_text(text);
+        EXPECT_EQ(result.error, eval_error::none) << result.message;
+        EXPECT_EQ(result.value, process_text(text));
+        const evaluation failed = evaluate_text(text + " / ( 5 - 5 )");
+        EXPECT_EQ(failed.error, eval_error::division_by_zero);
+        EXPECT_EQ(failed.offset, text.size() + 1);
+    }
+    const std::string zeros(10000, '0');
+    EXPECT_EQ(evaluate_text("1 + " + zeros + "7 * 2").value, 15);
+    EXPECT_EQ(evaluate_text(zeros + "7").value, 7);
+    const std::string nines(10000, '9');
+    const evaluation huge = evaluate_text(sum + " + " + nines + " * 2");
+    EXPECT_EQ(huge.error, eval_error::operand_out_of_range);
+    EXPECT_EQ(huge.offset, sum.size() + 3);
+    EXPECT_EQ(huge.message, "Operand out of range: " + nines);
+    const evaluation closing = evaluate_text(sum + std::string(5000, ' ') + ") 1");
+    EXPECT_EQ(closing.error, eval_error::bracket_out_of_range);
+    EXPECT_EQ(closing.offset, sum.size() + 5000);
+}
+
 // The globals of the classic interface are neither read nor changed.
 TEST(EvaluateText, LeavesTheClassicStateAlone) {
     process_text("( 1 + 2) * 3"); // leaves 7 and the end marker, and the level at 1
