@@ -11,7 +11,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime development)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# No Debian revision: the package is built from this tree itself, as a native package is, and its
+# version is the changelog's (doc/changelog).
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the dependencies, as dpkg-shlibdeps computes them
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
@@ -41,5 +42,8 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
        ".\n"
        "This package holds the headers, the static library, the CMake package\n"
        "(find_package(evaluate)) and the pkg-config file.")
+
+# Installed-Size and Multi-Arch, which CPack cannot set, are put right afterwards.
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/deb-control.cmake")
 
 include(CPack)

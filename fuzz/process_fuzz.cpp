@@ -188,8 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         abort();
     }
     // Straight from libFuzzer's buffer, of exactly the input's size: a read past it is reported.
-    const evaluation handed_back =
-        evaluate_text(std::string_view(reinterpret_cast<const char *>(data), size));
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes are the text
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    const evaluation handed_back = evaluate_text(input);
     const evaluation wanted = expected_evaluation(expected);
     if (!same(handed_back, wanted)) {
         fprintf(stderr, "evaluate_text: %s\nreference: %s\n", describe(handed_back).c_str(),

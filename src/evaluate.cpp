@@ -498,7 +498,9 @@ template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next
 // null after a fault. A token is read by its first character, an operand up to its first
 // non-digit. `expecting_operand` says which token is due, coming in and going out; brackets leave
 // it alone. In each state the common token is tested first.
+// It is one machine, kept whole for the compiler's registers.
 template <bool checked, typename Mode, typename Char>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 [[gnu::always_inline]] inline Char *scan_tokens(machine &m, Mode &mode, Char *p, bool &expecting_operand) {
     if (!expecting_operand) {
         goto operator_due;
@@ -680,6 +682,9 @@ static bool run_text(std::string_view text, Mode &mode, stack *nums, stack *ops,
             m.failed.token = text.data() + start + (m.failed.token - copy);
         }
         start += piece;
+    }
+    if constexpr (Mode::locates) {
+        mode.segment = nullptr; // the window goes with this frame
     }
     ok = ok && finish(m, mode, expecting_operand, length, value);
     store_machine(m);

@@ -9,6 +9,10 @@
 
 static const char *program_name = nullptr;
 
+// A coverage build's profile is written at exit, which _exit skips; elsewhere this is null.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" [[gnu::weak]] int __llvm_profile_write_file();
+
 static void check_output() {
     if (fflush(stdout) == 0 && ferror(stdout) == 0) {
         return;
@@ -22,6 +26,9 @@ static void check_output() {
         fprintf(stderr, "%s: write error\n", program_name);
     }
     // Not exit: this runs inside exit already, and a second call is undefined.
+    if (__llvm_profile_write_file != nullptr) {
+        __llvm_profile_write_file();
+    }
     _exit(1);
 }
 

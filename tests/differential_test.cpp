@@ -181,7 +181,7 @@ void check_text(const oracle &shell, const node &tree, const std::string &text, 
         seen.values++;
         return;
     }
-    expect_ending(evaluate_in_child(text), message, "", 1);
+    expect_ending(process_in_child(text), message, "", 1);
     seen.messages++;
 }
 

@@ -277,7 +277,7 @@ TEST(Process, EndsWithMessageAndStatusOne) {
     };
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.text);
-        expect_ending(evaluate_in_child(c.text), c.message, "", 1);
+        expect_ending(process_in_child(c.text), c.message, "", 1);
         // The library call hands back the same words, without the line's end.
         EXPECT_EQ(evaluate_text(c.text).message + " \n", c.message);
     }
@@ -383,7 +383,7 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        outcome result = evaluate_in_child(c.text);
+        outcome result = process_in_child(c.text);
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct text_case {
+struct text_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
     std::string text;
     eval_error error;
     size_t offset;
@@ -49,15 +49,19 @@ const text_case text_cases[] = {
     {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", 0}, // "1\t+" is one operand
 };
 
+void expect_evaluation(const evaluation &result, eval_error error, size_t offset, const std::string &message,
+                       int32_t value) {
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.offset, offset);
+    EXPECT_EQ(result.message, message);
+    EXPECT_EQ(result.value, value);
+}
+
 TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
     for (const text_case &c : text_cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         const std::string before = c.text;
-        const evaluation result = evaluate_text(c.text);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.offset, c.offset);
-        EXPECT_EQ(result.message, c.message);
-        EXPECT_EQ(result.value, c.value);
+        expect_evaluation(evaluate_text(c.text), c.error, c.offset, c.message, c.value);
         EXPECT_EQ(c.text, before) << "the text must be left as it is";
     }
 }
@@ -77,35 +81,38 @@ TEST(EvaluateText, ReadsNoByteBeyondTheText) {
     }
 }
 
-// The text is read in pieces of a few KiB that end at a space. Texts of many pieces, with their
-// boundaries falling at every place in a token; a token longer than a piece; and errors far into
-// the text, whose offsets count from its start.
-TEST(EvaluateText, ReadsTextsLongerThanItsPieces) {
+// The text is read in pieces of a few KiB that end at a space: texts of many pieces, a token
+// longer than a piece, and errors far into the text, whose offsets count from its start.
+std::string many_pieces() {
     std::string sum = "1";
     for (int i = 0; i < 3000; i++) {
         sum += i % 3 == 0 ? " - ( 22 * 3 ) + 70" : " + 4 / 2";
     }
+    return sum;
+}
+
+// The pieces' boundaries fall at every place in a token.
+TEST(EvaluateText, ReadsTextsOfManyPieces) {
     for (int shift = 0; shift < 12; shift++) {
         SCOPED_TRACE(shift);
-        const std::string text = std::string(static_cast<size_t>(shift), ' ') + sum;
-        const evaluation result = evaluate_text(text);
-        EXPECT_EQ(result.error, eval_error::none) << result.message;
-        EXPECT_EQ(result.value, process_text(text));
-        const evaluation failed = evaluate_text(text + " / ( 5 - 5 )");
-        EXPECT_EQ(failed.error, eval_error::division_by_zero);
-        EXPECT_EQ(failed.offset, text.size() + 1);
+        const std::string text = std::string(static_cast<size_t>(shift), ' ') + many_pieces();
+        expect_evaluation(evaluate_text(text), eval_error::none, 0, "", process_text(text));
+        // The text ends in 4 / 2, which is reduced first.
+        expect_evaluation(evaluate_text(text + " / ( 5 - 5 )"), eval_error::division_by_zero, text.size() + 1,
+                          "Division by zero: 2 / 0", 0);
     }
+}
+
+TEST(EvaluateText, ReadsATokenLongerThanAPiece) {
     const std::string zeros(10000, '0');
     EXPECT_EQ(evaluate_text("1 + " + zeros + "7 * 2").value, 15);
     EXPECT_EQ(evaluate_text(zeros + "7").value, 7);
+    const std::string sum = many_pieces();
     const std::string nines(10000, '9');
-    const evaluation huge = evaluate_text(sum + " + " + nines + " * 2");
-    EXPECT_EQ(huge.error, eval_error::operand_out_of_range);
-    EXPECT_EQ(huge.offset, sum.size() + 3);
-    EXPECT_EQ(huge.message, "Operand out of range: " + nines);
-    const evaluation closing = evaluate_text(sum + std::string(5000, ' ') + ") 1");
-    EXPECT_EQ(closing.error, eval_error::bracket_out_of_range);
-    EXPECT_EQ(closing.offset, sum.size() + 5000);
+    expect_evaluation(evaluate_text(sum + " + " + nines + " * 2"), eval_error::operand_out_of_range,
+                      sum.size() + 3, "Operand out of range: " + nines, 0);
+    expect_evaluation(evaluate_text(sum + std::string(5000, ' ') + ") 1"), eval_error::bracket_out_of_range,
+                      sum.size() + 5000, "Bracket level out of range: )", 0);
 }
 
 // The globals of the classic interface are neither read nor changed.
@@ -145,6 +152,7 @@ TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
                    [](const text_case &c) { return evaluate_text(c.text); });
     std::vector<int> differences(8, 0);
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; t++) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; round++) {

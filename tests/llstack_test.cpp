@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "llstack.h"
-#include "support.h"
 
 namespace {
 

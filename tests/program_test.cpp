@@ -15,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "heap.h"
-#include "support.h"
+
+// Present in a coverage build, whose runtime writes the profile, and its own complaints, at exit.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" [[gnu::weak]] int __llvm_profile_write_file();
 
 namespace {
 
@@ -120,6 +124,9 @@ TEST(Program, FailsWhenItsOutputCannotBeWritten) {
 TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's runtime needs more address space than any such limit";
+    }
+    if (__llvm_profile_write_file != nullptr) {
+        GTEST_SKIP() << "the coverage runtime writes to standard error when it cannot write its profile";
     }
     int null = open("/dev/null", O_RDONLY);
     auto run_within = [&](size_t bytes) {

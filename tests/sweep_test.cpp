@@ -87,7 +87,7 @@ std::string undefined_ending(const outcome &run) {
 }
 
 void expect_defined_ending(const std::string &text) {
-    EXPECT_EQ(undefined_ending(evaluate_in_child(text)), "");
+    EXPECT_EQ(undefined_ending(process_in_child(text)), "");
 }
 
 // Pieces that malformed text is made of: operators the evaluator knows and does not, brackets on
