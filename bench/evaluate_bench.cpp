@@ -94,7 +94,7 @@ void bm_text(benchmark::State &state, shape kind) {
     for (const sample &s : texts) {
         expect_value("evaluate_text", s, evaluate_text(s.text).value);
     }
-    time_each(state, texts, [](char *text) { return evaluate_text(text).value; });
+    time_each(state, texts, [](const char *text) { return evaluate_text(text).value; });
 }
 
 void bm_vector(benchmark::State &state, shape kind) {
@@ -146,7 +146,7 @@ void bm_short_process(benchmark::State &state) {
 }
 
 void bm_short_text(benchmark::State &state) {
-    time_short(state, [](char *text) { return evaluate_text(text).value; });
+    time_short(state, [](const char *text) { return evaluate_text(text).value; });
 }
 
 void bm_short_vector(benchmark::State &state) {
