@@ -1,6 +1,7 @@
 #include "child.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,14 @@ void output_to(const char *path) {
     int fd = open(path, O_WRONLY);
     dup2(fd, STDOUT_FILENO);
     close(fd);
+}
+
+int sealed_memory_file() {
+    const int fd = memfd_create("sealed", MFD_ALLOW_SEALING);
+    if (fd < 0 || fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE) != 0) {
+        abort();
+    }
+    return fd;
 }
 
 void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status) {

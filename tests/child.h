@@ -20,6 +20,9 @@ outcome run_in_child(const std::function<void()> &body);
 // Points standard output at the file `path`, for a child that must meet a failing write.
 void output_to(const char *path);
 
+// A memory file sealed against writing, whose writes fail with EPERM.
+int sealed_memory_file();
+
 // Checks all three parts of an ending at once.
 void expect_ending(const outcome &run, const std::string &out, const std::string &err, int status);
 

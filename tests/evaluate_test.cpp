@@ -1,8 +1,10 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -62,6 +64,10 @@ const value_case value_cases[] = {
     {"\t5 + \n\v\f\r1", 6, "white space other than the space is skipped before an operand"},
     {"\t( + 1", 1, "a token that begins with white space is never a bracket"},
     {"- + 3", 3, "a sign without digits reads as 0"},
+    {"\016"
+     "5 + 1",
+     1, "a byte just past the white space is none: the operand reads as 0"},
+    {"5: + 1", 6, "the character after 9 is no digit"},
     {":+5 * 1", 0, "a character just above the digits is no digit, so the operand reads as 0"},
     {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
     {"1 +x 2", 3, "an operator is read by its first character"},
@@ -284,13 +290,32 @@ TEST(Process, EndsWithMessageAndStatusOne) {
 }
 
 // The message's status is 1 already; the reason it never arrived goes to standard error.
+// However standard output is buffered: fully, as for a file, or by lines, as for a terminal,
+// where the failed write empties the buffer and only the stream's error flag tells. Each reason
+// is named, a sealed memory file's EPERM as much as a full device's ENOSPC.
 TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
-    outcome result = run_in_child([] {
-        output_to("/dev/full");
-        check_output_at_exit("evaluate");
-        process_text("1 / 0");
-    });
-    expect_ending(result, "", std::string("evaluate: write error: ") + strerror(ENOSPC) + "\n", 1);
+    const struct {
+        const char *name;
+        void (*point_output)();
+        int error;
+    } targets[] = {
+        {"a full device", [] { output_to("/dev/full"); }, ENOSPC},
+        {"a sealed memory file", [] { dup2(sealed_memory_file(), STDOUT_FILENO); }, EPERM},
+    };
+    for (const auto &target : targets) {
+        for (const int buffering : {_IOFBF, _IOLBF}) {
+            SCOPED_TRACE(std::string(target.name) +
+                         (buffering == _IOLBF ? ", by lines" : ", fully buffered"));
+            outcome result = run_in_child([&] {
+                target.point_output();
+                setvbuf(stdout, nullptr, buffering, BUFSIZ);
+                check_output_at_exit("evaluate");
+                process_text("1 / 0");
+            });
+            expect_ending(result, "", std::string("evaluate: write error: ") + strerror(target.error) + "\n",
+                          1);
+        }
+    }
 }
 
 // Four million unclosed levels keep eight million elements pending, 128 MiB of nodes.
@@ -322,6 +347,23 @@ TEST(Process, ExhaustedHeapEndsWithMessage) {
     outcome result = with_little_heap([&] {
         reset_state();
         printf("%d", process(text.data()));
+    });
+    expect_ending(result, "Out of memory \n", "", 1);
+}
+
+// Every allocation fails, the handle's too.
+TEST(Process, CreateStackOnAnExhaustedHeapEndsWithMessage) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
+    }
+    outcome result = with_little_heap([] {
+        // The heap is used up on purpose and never freed: in ever smaller pieces, then in every
+        // small size, since the allocator keeps freed chunks of each small size apart.
+        for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
+            while (malloc(size) != nullptr) { // NOLINT(cppcoreguidelines-no-malloc)
+            }
+        }
+        create_stack();
     });
     expect_ending(result, "Out of memory \n", "", 1);
 }

@@ -99,6 +99,7 @@ TEST(Program, FailsWhenItsOutputCannotBeWritten) {
         int status;
     } cases[] = {
         {"a full device", [] { output_to("/dev/full"); }, write_error(ENOSPC), 1},
+        {"a sealed memory file", [] { dup2(sealed_memory_file(), STDOUT_FILENO); }, write_error(EPERM), 1},
         {"standard output closed", [] { close(STDOUT_FILENO); }, write_error(EBADF), 1},
         {"a pipe with no reader", [&] { dup2(no_reader, STDOUT_FILENO); }, "", 128 + SIGPIPE},
         {"a pipe with no reader, SIGPIPE ignored",
