@@ -21,6 +21,8 @@
 
 namespace {
 
+// Values: what process gives, and the state it leaves.
+
 struct value_case {
     std::string text;
     int32_t value;
@@ -134,6 +136,17 @@ TEST(Process, KeepsPrioritiesInOrderAtExtremeDepth) {
     }
 }
 
+TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
+    outcome result = run_in_child([] {
+        process_text("1 + 1");
+        char again[] = "2 + 2";
+        process(again);
+    });
+    expect_ending(result, "Sir, you have a bug, $ \n", "", 1);
+}
+
+// The operations under process, called directly as a caller of the module may.
+
 void push_numbers(std::initializer_list<int32_t> numbers) {
     for (int32_t n : numbers) {
         push_stack(numstack, stack_data{.num = n});
@@ -197,6 +210,23 @@ TEST(ComputePriority, FollowsTheTable) {
     }
 }
 
+// Called directly, as a caller of the module may: every byte that is not one of the symbols is
+// rejected, bytes above 0x7f (negative as char) included.
+TEST(ComputePriority, RejectsEveryOtherByte) {
+    for (int byte = 0; byte < 256; byte++) {
+        const char symbol = static_cast<char>(byte);
+        if (std::string_view("$+-*/").find(symbol) != std::string_view::npos) {
+            continue;
+        }
+        SCOPED_TRACE(byte);
+        outcome result = run_in_child([&] { compute_priority(symbol, 0); });
+        expect_ending(result, std::string("You should never have come here, ") + symbol + " \n", "", 1);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 struct operation_case {
     int32_t left;
     char symbol;
@@ -223,23 +253,6 @@ TEST(PerformOperation, ComputesTheFourOperations) {
     }
 }
 
-// Called directly, as a caller of the module may: every byte that is not one of the symbols is
-// rejected, bytes above 0x7f (negative as char) included.
-TEST(ComputePriority, RejectsEveryOtherByte) {
-    for (int byte = 0; byte < 256; byte++) {
-        const char symbol = static_cast<char>(byte);
-        if (std::string_view("$+-*/").find(symbol) != std::string_view::npos) {
-            continue;
-        }
-        SCOPED_TRACE(byte);
-        outcome result = run_in_child([&] { compute_priority(symbol, 0); });
-        expect_ending(result, std::string("You should never have come here, ") + symbol + " \n", "", 1);
-        if (HasFailure()) {
-            return;
-        }
-    }
-}
-
 TEST(PerformOperation, RejectsEverySymbolButTheFour) {
     for (const char symbol : {'$', '%', '\xff', '\0', ','}) {
         SCOPED_TRACE(static_cast<int>(symbol));
@@ -247,6 +260,9 @@ TEST(PerformOperation, RejectsEverySymbolButTheFour) {
         expect_ending(result, std::string("Sir, you have a bug, ") + symbol + " \n", "", 1);
     }
 }
+
+// Fatal endings: the messages, the level's bounds, missing operands, a message that cannot be
+// written.
 
 struct fatal_case {
     const char *text;
@@ -289,6 +305,47 @@ TEST(Process, EndsWithMessageAndStatusOne) {
     }
 }
 
+// The level stays within 0 and the 32-bit maximum.
+TEST(Process, BracketLevelOutOfRangeIsFatal) {
+    struct {
+        int32_t start;
+        const char *text;
+        const char *message;
+    } const cases[] = {
+        {INT32_MAX, "( 1", "Bracket level out of range: ( \n"},
+        {3, ") ) ) ) 1", "Bracket level out of range: ) \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        outcome result = run_in_child([&] {
+            reset_state();
+            blevel = c.start;
+            std::string text = c.text;
+            process(text.data());
+        });
+        expect_ending(result, c.message, "", 1);
+    }
+}
+
+// Text with too few operands breaks the stack's precondition.
+TEST(Process, MissingOperandsEndInTheStackAssertion) {
+    const struct {
+        const char *text;
+        const char *operation;
+    } cases[] = {
+        {"", "top_stack"},    {"    ", "top_stack"},    {"( )", "top_stack"},
+        {"1 +", "pop_stack"}, {"1 + 2 *", "pop_stack"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        outcome result = process_in_child(c.text);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
+        EXPECT_EQ(result.status, 128 + SIGABRT);
+        EXPECT_EQ(evaluate_text(c.text).error, eval_error::missing_operand);
+    }
+}
+
 // The message's status is 1 already; the reason it never arrived goes to standard error.
 // However standard output is buffered: fully, as for a file, or by lines, as for a terminal,
 // where the failed write empties the buffer and only the stream's error flag tells. Each reason
@@ -317,6 +374,8 @@ TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
         }
     }
 }
+
+// Memory: an exhausted heap, and storage that follows the deepest the stacks have been.
 
 // Four million unclosed levels keep eight million elements pending, 128 MiB of nodes.
 std::string unclosed_levels() {
@@ -381,56 +440,6 @@ TEST(EvaluateText, ExhaustedHeapIsHandedBack) {
                exhausted.message.c_str(), next.value);
     });
     expect_ending(result, "out_of_memory Out of memory|14", "", 0);
-}
-
-TEST(Process, SecondEvaluationOnTheSameStateMeetsTheOldEndMarker) {
-    outcome result = run_in_child([] {
-        process_text("1 + 1");
-        char again[] = "2 + 2";
-        process(again);
-    });
-    expect_ending(result, "Sir, you have a bug, $ \n", "", 1);
-}
-
-// The level stays within 0 and the 32-bit maximum.
-TEST(Process, BracketLevelOutOfRangeIsFatal) {
-    struct {
-        int32_t start;
-        const char *text;
-        const char *message;
-    } const cases[] = {
-        {INT32_MAX, "( 1", "Bracket level out of range: ( \n"},
-        {3, ") ) ) ) 1", "Bracket level out of range: ) \n"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        outcome result = run_in_child([&] {
-            reset_state();
-            blevel = c.start;
-            std::string text = c.text;
-            process(text.data());
-        });
-        expect_ending(result, c.message, "", 1);
-    }
-}
-
-// Text with too few operands breaks the stack's precondition.
-TEST(Process, MissingOperandsEndInTheStackAssertion) {
-    const struct {
-        const char *text;
-        const char *operation;
-    } cases[] = {
-        {"", "top_stack"},    {"    ", "top_stack"},    {"( )", "top_stack"},
-        {"1 +", "pop_stack"}, {"1 + 2 *", "pop_stack"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        outcome result = process_in_child(c.text);
-        EXPECT_EQ(result.out, "");
-        EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
-        EXPECT_EQ(result.status, 128 + SIGABRT);
-        EXPECT_EQ(evaluate_text(c.text).error, eval_error::missing_operand);
-    }
 }
 
 // Popped nodes are reused by the next push: a long flat text needs no more heap than its few
