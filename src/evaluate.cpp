@@ -21,15 +21,15 @@ static constexpr char end_marker = '$';
 
 enum class fault : uint8_t {
     none,
-    no_priority,     // an operator character outside the priority table
-    no_operation,    // the end marker reduced as an operator
-    bracket_level,   // a ")" with none open, or a "(" past the 32-bit maximum
-    zero_divisor,    //
+    no_priority,   // an operator character outside the priority table
+    no_operation,  // the end marker reduced as an operator
+    bracket_level, // a ")" with none open, or a "(" past the 32-bit maximum
+    zero_divisor,
     overflow,        // a result outside 32 bits
     operand_range,   // an operand outside 32 bits
     missing_operand, // an operator reduced with fewer than two operands
     no_operand,      // no operand at all, so no result
-    no_memory,       //
+    no_memory,
 };
 
 // What a failed run leaves behind for its message and its place.
@@ -111,7 +111,9 @@ static message words_for(failure f) {
     }
     const message m = words_for(f);
     fwrite(m.head, 1, m.head_length, stdout);
-    fwrite(m.quoted, 1, m.quoted_length, stdout);
+    if (m.quoted_length > 0) {
+        fwrite(m.quoted, 1, m.quoted_length, stdout);
+    }
     fputs(" \n", stdout);
     exit(1);
 }
@@ -245,9 +247,10 @@ struct machine {
     store_stack(m.op_home, m.ops);
 }
 
-// The classic interface cuts each token in place and finds the end at the zero byte.
-struct process_mode {
-    static constexpr bool cuts = true;
+// The fast builds of the loop keep no places. The classic interface cuts each token in place;
+// evaluate_text reads its copy of the text as it lies.
+template <bool cutting> struct fast_mode {
+    static constexpr bool cuts = cutting;
     static constexpr bool locates = false;
     static size_t place(const char * /*token*/) {
         return 0;
@@ -258,20 +261,8 @@ struct process_mode {
         return 0;
     }
 };
-
-// evaluate_text reads tokens where they lie, up to an end it was given.
-struct text_mode {
-    static constexpr bool cuts = false;
-    static constexpr bool locates = false;
-    static size_t place(const char * /*token*/) {
-        return 0;
-    }
-    static void pushed(const char * /*token*/) {}
-    static void reduced() {}
-    static size_t top_place() {
-        return 0;
-    }
-};
+using process_mode = fast_mode<true>;
+using text_mode = fast_mode<false>;
 
 // After an error, evaluate_text runs the text again keeping the place of every pending operator,
 // which a failure of a reduction names: the fast runs pay nothing for places they never report.
@@ -741,7 +732,9 @@ static evaluation evaluate_on(std::string_view text, stack *nums, stack *ops) {
     }
     const message words = words_for(failed);
     std::string said(words.head, words.head_length);
-    said.append(words.quoted, words.quoted_length);
+    if (words.quoted_length > 0) {
+        said.append(words.quoted, words.quoted_length);
+    }
     return {0, error_for(failed.kind), failed.offset, std::move(said)};
 }
 

@@ -419,6 +419,7 @@ TEST(Process, CreateStackOnAnExhaustedHeapEndsWithMessage) {
         // The heap is used up on purpose and never freed: in ever smaller pieces, then in every
         // small size, since the allocator keeps freed chunks of each small size apart.
         for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
+            // cppcheck-suppress leakReturnValNotUsed ; kept until the child ends, on purpose
             while (malloc(size) != nullptr) { // NOLINT(cppcoreguidelines-no-malloc)
             }
         }
