@@ -43,6 +43,14 @@ bool heap_is_sanitized() {
 #endif
 }
 
+// Present in a coverage build only; elsewhere the weak reference is null.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
+extern "C" [[gnu::weak]] int __llvm_profile_write_file();
+
+bool writes_profile_at_exit() {
+    return __llvm_profile_write_file != nullptr;
+}
+
 // Field `field` of /proc/self/statm (0: the address space, 1: the resident set), in bytes.
 static size_t statm_bytes(int field) {
     char line[128] = {};

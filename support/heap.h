@@ -18,4 +18,8 @@ size_t resident_in_use();
 // limits mean nothing under it.
 bool heap_is_sanitized();
 
+// Whether this is a coverage build, whose runtime writes its profile at exit, and complains on
+// standard error when the heap has nothing left for it.
+bool writes_profile_at_exit();
+
 #endif

@@ -415,6 +415,9 @@ TEST(Process, CreateStackOnAnExhaustedHeapEndsWithMessage) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
     }
+    if (writes_profile_at_exit()) {
+        GTEST_SKIP() << "the coverage runtime writes to standard error when it cannot write its profile";
+    }
     outcome result = with_little_heap([] {
         // The heap is used up on purpose and never freed: in ever smaller pieces, then in every
         // small size, since the allocator keeps freed chunks of each small size apart.

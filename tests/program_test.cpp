@@ -18,10 +18,6 @@
 #include "child.h"
 #include "heap.h"
 
-// Present in a coverage build, whose runtime writes the profile, and its own complaints, at exit.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming)
-extern "C" [[gnu::weak]] int __llvm_profile_write_file();
-
 namespace {
 
 const char *const expected_output = "The expression is: 1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )\n"
@@ -126,7 +122,7 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's runtime needs more address space than any such limit";
     }
-    if (__llvm_profile_write_file != nullptr) {
+    if (writes_profile_at_exit()) {
         GTEST_SKIP() << "the coverage runtime writes to standard error when it cannot write its profile";
     }
     int null = open("/dev/null", O_RDONLY);
