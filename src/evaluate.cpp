@@ -381,24 +381,40 @@ template <bool checked, typename Mode>
     return true;
 }
 
-template <typename Mode>
-[[gnu::always_inline]] inline bool open_bracket(machine &m, Mode &mode, const char *token) {
+// Past the token that `p` points into and the space after it; the classic interface writes a
+// zero byte over that space, as strtok would.
+template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next_token(Char *p) {
+    p = token_end(p);
+    if (*p == ' ') [[likely]] {
+        if constexpr (Mode::cuts) {
+            *p = '\0';
+        }
+        p++;
+    }
+    return p;
+}
+
+// A bracket moves the level and leaves the cursor after its token; the state stays.
+template <typename Mode, typename Char>
+[[gnu::always_inline]] inline bool open_bracket(machine &m, Mode &mode, Char **cursor) {
     if (m.level == INT32_MAX) [[unlikely]] {
-        return stop(m, failed_at(mode, fault::bracket_level, token, '('));
+        return stop(m, failed_at(mode, fault::bracket_level, *cursor, '('));
     }
     m.level++;
+    *cursor = next_token<Mode>(*cursor + 1);
     return true;
 }
 
 // A ")" that closes more than was opened is fatal: below level 0 an operator would rank under
 // the end marker, never be reduced, and the run would end with a wrong value. So the level is
 // never negative.
-template <typename Mode>
-[[gnu::always_inline]] inline bool close_bracket(machine &m, Mode &mode, const char *token) {
+template <typename Mode, typename Char>
+[[gnu::always_inline]] inline bool close_bracket(machine &m, Mode &mode, Char **cursor) {
     if (m.level == 0) [[unlikely]] {
-        return stop(m, failed_at(mode, fault::bracket_level, token, ')'));
+        return stop(m, failed_at(mode, fault::bracket_level, *cursor, ')'));
     }
     m.level--;
+    *cursor = next_token<Mode>(*cursor + 1);
     return true;
 }
 
@@ -472,19 +488,6 @@ template <typename Char, typename Mode>
     return push_number(m, mode, static_cast<int32_t>(negative ? -magnitude : magnitude), token);
 }
 
-// Past the token that `p` points into and the space after it; the classic interface writes a
-// zero byte over that space, as strtok would.
-template <typename Mode, typename Char> [[gnu::always_inline]] inline Char *next_token(Char *p) {
-    p = token_end(p);
-    if (*p == ' ') [[likely]] {
-        if constexpr (Mode::cuts) {
-            *p = '\0';
-        }
-        p++;
-    }
-    return p;
-}
-
 // Reads the tokens from `p` up to the zero byte that ends them and returns where it stopped, or
 // null after a fault. A token is read by its first character, an operand up to its first
 // non-digit. `expecting_operand` says which token is due, coming in and going out; brackets leave
@@ -508,10 +511,9 @@ operand_due:
         goto operator_due;
     }
     if (*p == '(') {
-        if (!open_bracket(m, mode, p)) {
+        if (!open_bracket(m, mode, &p)) {
             return nullptr;
         }
-        p = next_token<Mode>(p + 1);
         goto operand_due;
     }
     if (*p == '\0') {
@@ -519,10 +521,9 @@ operand_due:
         return p;
     }
     if (*p == ')') {
-        if (!close_bracket(m, mode, p)) {
+        if (!close_bracket(m, mode, &p)) {
             return nullptr;
         }
-        p = next_token<Mode>(p + 1);
         goto operand_due;
     }
     if (!push_operand(m, mode, &p)) {
@@ -537,10 +538,9 @@ operator_due:
         const op_kind kind = kind_of(*p);
         if (kind > op_divide) [[unlikely]] { // a bracket, the end, or an operator of no operation
             if (*p == ')') {
-                if (!close_bracket(m, mode, p)) {
+                if (!close_bracket(m, mode, &p)) {
                     return nullptr;
                 }
-                p = next_token<Mode>(p + 1);
                 goto operator_due;
             }
             if (*p == '\0') {
@@ -548,10 +548,9 @@ operator_due:
                 return p;
             }
             if (*p == '(') {
-                if (!open_bracket(m, mode, p)) {
+                if (!open_bracket(m, mode, &p)) {
                     return nullptr;
                 }
-                p = next_token<Mode>(p + 1);
                 goto operator_due;
             }
         }
