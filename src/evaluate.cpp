@@ -219,7 +219,7 @@ struct machine {
     stack *op_home;
     held_stack nums;
     held_stack ops;
-    int64_t level;     // within 0 and INT32_MAX, but a full register
+    int64_t level;     // a 32-bit level, in a full register
     int64_t top_order; // of the top of `ops`, see empty_order
     op_kind top_kind;  // of the top of `ops`, when there is one
     failure failed;
