@@ -420,10 +420,15 @@ TEST(Process, CreateStackOnAnExhaustedHeapEndsWithMessage) {
     }
     outcome result = with_little_heap([] {
         // The heap is used up on purpose and never freed: in ever smaller pieces, then in every
-        // small size, since the allocator keeps freed chunks of each small size apart.
+        // small size, since the allocator keeps freed chunks of each small size apart. Each block
+        // holds the one before and the newest goes to a volatile, so that no optimizer may find
+        // the blocks unused and drop their allocation.
+        void *volatile used_up = nullptr;
         for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
-            // cppcheck-suppress leakReturnValNotUsed ; kept until the child ends, on purpose
-            while (malloc(size) != nullptr) { // NOLINT(cppcoreguidelines-no-malloc)
+            // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+            for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
+                *static_cast<void **>(block) = used_up;
+                used_up = block;
             }
         }
         create_stack();
