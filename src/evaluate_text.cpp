@@ -1,0 +1,177 @@
+// The library call: evaluate_text, on stacks of its own in the call's frame, reading the text
+// through a window. It hands every ending back: the value, or the kind, words and place of what
+// stopped it, and never ends the process.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "evaluate.h"
+#include "failure.h"
+#include "scan.h"
+#include "two_readings.h"
+
+namespace {
+
+// After an error, evaluate_text reads the text again keeping the place of every pending operator,
+// which a failure of a reduction names: the fast reading pays nothing for places it never reports.
+struct locate_mode {
+    static constexpr bool cuts = false;
+    static constexpr bool locates = true;
+    std::vector<size_t> pending;   // the places of the operators on the stack, bottom first
+    const char *segment = nullptr; // where the piece being read starts
+    size_t segment_offset = 0;     // and its offset in the whole text
+    [[nodiscard]] size_t place(const char *token) const {
+        return segment_offset + static_cast<size_t>(token - segment);
+    }
+    void pushed(const char *token) {
+        pending.push_back(place(token));
+    }
+    void reduced() {
+        pending.pop_back();
+    }
+    [[nodiscard]] size_t top_place() const {
+        return pending.back();
+    }
+};
+
+} // namespace
+
+// The text is read through a window: pieces of it copied to a buffer on the stack, each ended by a
+// zero byte, so that the loop finds the end as process does, with no end pointer to keep in a
+// register. A piece ends after a space, so that no token is split. The fuzz build makes the window
+// small, so that its short inputs are read in many pieces.
+#ifndef EVALUATE_WINDOW_SIZE
+#define EVALUATE_WINDOW_SIZE 4096 // NOLINT(cppcoreguidelines-macro-usage): a build may set it
+#endif
+static constexpr size_t window_size = EVALUATE_WINDOW_SIZE;
+static_assert(window_size > 0, "a piece holds at least one byte");
+
+// The length of the piece at the start of `rest`: all of it if it fits the window, else up to the
+// last space that does; a token longer than the window makes a piece of its own, up to its space.
+static size_t piece_length(std::string_view rest) {
+    if (rest.size() <= window_size) {
+        return rest.size();
+    }
+    size_t space = rest.rfind(' ', window_size - 1);
+    if (space == std::string_view::npos) {
+        space = rest.find(' ', window_size);
+    }
+    return space == std::string_view::npos ? rest.size() : space + 1;
+}
+
+// A failure's words may quote its token, which lies in the piece, and the piece goes with the
+// frame that read it: the token is copied to `kept` while it is still at hand. Cold, and out of
+// line: the piece loop is no place for a string's code.
+[[gnu::cold]] [[gnu::noinline]] static void keep_token(failure *f, std::string *kept) {
+    kept->assign(f->token, f->token_length);
+    f->token = kept->data();
+}
+
+// Reads the whole text in `mode` on the two empty stacks, piece by piece. Returns whether it gave a
+// value, in `*value`; if not, `*failed` says why, its token kept in `*kept`.
+template <typename Mode>
+static bool read_text(std::string_view text, Mode &mode, stack *nums, stack *ops, int32_t *value,
+                      failure *failed, std::string *kept) {
+    const size_t length = std::min(text.size(), text.find('\0'));
+    char window[window_size + 1];
+    std::string long_piece;
+    machine m = hold_machine(nums, ops, 0);
+    bool expecting_operand = true;
+    bool ok = true;
+    for (size_t start = 0; ok && start < length;) {
+        const size_t piece = piece_length(text.substr(start, length - start));
+        char *copy = window;
+        if (piece > window_size) {
+            long_piece.resize(piece);
+            copy = long_piece.data();
+        }
+        memcpy(copy, text.data() + start, piece);
+        copy[piece] = '\0';
+        if constexpr (Mode::locates) {
+            mode.segment = copy;
+            mode.segment_offset = start;
+        }
+        // Fresh stacks: operands cover operators, so the reductions need no check.
+        ok = scan_in_registers<false>(m, mode, copy, expecting_operand) != nullptr;
+        if (!ok) {
+            keep_token(&m.failed, kept);
+        }
+        start += piece;
+    }
+    if constexpr (Mode::locates) {
+        mode.segment = nullptr; // the window goes with this frame
+    }
+    ok = ok && finish(m, mode, expecting_operand, length, value);
+    store_machine(m);
+    *failed = m.failed;
+    return ok;
+}
+
+// Empties both stacks, keeping their storage, for a second reading.
+static void empty_stacks(stack *nums, stack *ops) {
+    for (stack *s : {nums, ops}) {
+        held_stack held = hold_stack(s);
+        while (held.top != nullptr) {
+            pop_held(held);
+        }
+        store_stack(s, held);
+    }
+}
+
+// How a failed reading ends: the kind and the words of its failure, at its place.
+static evaluation ending_of(const failure &f) {
+    const description d = describe(f);
+    std::string words(d.head, d.head_length);
+    words.append(d.quoted, d.quoted_length);
+    return {0, d.kind, f.offset, std::move(words)};
+}
+
+// The first reading is fast and keeps no places. After an error the second keeps them, to find
+// the place; an exhausted heap is handed back as it is, without one.
+static evaluation evaluate_on(std::string_view first, std::string_view second, stack *nums, stack *ops) {
+    int32_t value = 0;
+    failure failed{};
+    std::string kept;
+    text_mode fast;
+    if (read_text(first, fast, nums, ops, &value, &failed, &kept)) {
+        return {value, eval_error::none, 0, {}};
+    }
+    evaluation ending = ending_of(failed);
+    if (failed.kind == fault::no_memory) {
+        return ending;
+    }
+    empty_stacks(nums, ops);
+    locate_mode locate;
+    std::string kept_again;
+    read_text(second, locate, nums, ops, &value, &failed, &kept_again);
+    evaluation located = ending_of(failed);
+    if (located.error == ending.error && located.message == ending.message) {
+        return located;
+    }
+    // The text changed between the readings, which is the caller's race: the second reading met
+    // another text. The first reading's ending stands, at no place, and never a value.
+    ending.offset = 0;
+    return ending;
+}
+
+evaluation evaluate_two_readings(std::string_view first, std::string_view second) noexcept {
+    stack nums{};
+    stack ops{};
+    init_stack(&nums);
+    init_stack(&ops);
+    evaluation result{};
+    try {
+        result = evaluate_on(first, second, &nums, &ops);
+    } catch (const std::bad_alloc &) {
+        result = {0, eval_error::out_of_memory, 0, out_of_memory_words};
+    }
+    release_storage(&nums);
+    release_storage(&ops);
+    return result;
+}
+
+evaluation evaluate_text(std::string_view text) noexcept {
+    return evaluate_two_readings(text, text);
+}

@@ -1,0 +1,55 @@
+// failure: how an evaluation can fail, and for each failure its public kind and its words, in one
+// place. The loop records a failure; `process` prints its words and ends the process,
+// `evaluate_text` hands its kind and words back. Internal to the library.
+#ifndef FAILURE_H
+#define FAILURE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "evaluate.h"
+
+enum class fault : uint8_t {
+    none,
+    no_priority,   // an operator character outside the priority table
+    no_operation,  // the end marker reduced as an operator
+    bracket_level, // a ")" with none open, or a "(" past the 32-bit maximum
+    zero_divisor,
+    overflow,        // a result outside 32 bits
+    operand_range,   // an operand outside 32 bits
+    missing_operand, // an operator reduced with fewer than two operands
+    no_operand,      // no operand at all, so no result
+    no_memory,
+};
+
+// What a failed run leaves behind for its words and its place.
+struct failure {
+    fault kind = fault::none;
+    const char *token = nullptr; // an operand, a bracket or an incoming operator: its first byte
+    size_t token_length = 0;     // of an operand out of range, whose words quote it
+    size_t offset = 0;           // where the token is, when the run kept places
+    int32_t left = 0;
+    int32_t right = 0;
+    char symbol = 0;
+};
+
+// A failure as its users meet it: the public kind, and the words, which are `head` followed, for
+// an operand out of range, by the whole token as it stands (`quoted`, not ended by a zero byte).
+struct description {
+    eval_error kind;
+    char head[64];
+    size_t head_length;
+    const char *quoted;
+    size_t quoted_length;
+};
+
+// Returns the kind and words of `f`; for fault::none, eval_error::none and no words. The quoted
+// token is read where `f.token` points, so it must still be there.
+description describe(const failure &f);
+
+// The words of an exhausted heap, made when the library is loaded: a copy of them needs no heap
+// with either std::string ABI (a short string, or a shared one).
+extern const std::string out_of_memory_words;
+
+#endif

@@ -1,0 +1,436 @@
+// scan: the loop that both entries share, and the machine it runs on. Internal to the library.
+//
+//   process, process_operator (process.cpp)      evaluate_text (evaluate_text.cpp)
+//     on the globals; cut tokens in place          on stacks of its own; reads the text through a
+//                                                  window, piece by piece, and after an error reads
+//                                                  it again, keeping places, to find where
+//              \                                  /
+//               scan_in_registers: the machine copied into locals, then
+//               scan_tokens: operand due / operator due, token by token
+//                 operands   push_plain_operand, push_operand
+//                 brackets   open_bracket, close_bracket
+//                 operators  take_operator -> reduce -> operate (operators.h)
+//               finish: the end marker reduces what is pending; the value is on top
+//
+// The loop is built four times, for a mode (which says whether tokens are cut and places kept) and
+// for whether reductions check for their operands:
+//   scan_in_registers<false, process_mode>   process, on stacks where operands cover operators
+//   scan_in_registers<true, process_mode>    process, on stacks filled by hand that may not
+//   scan_in_registers<false, text_mode>      evaluate_text
+//   scan_in_registers<false, locate_mode>    evaluate_text again after an error (evaluate_text.cpp)
+// A failure: the step that meets it records a `failure` in the machine (fails_with) and returns
+// false, and so does every step above it. The entry then reads it: process prints its words and
+// ends the process; evaluate_text hands back its kind, words and place (failure.h).
+//
+// Everything here is static: each entry's file has a copy of its own, and none of it is a symbol
+// of the library.
+#ifndef SCAN_H
+#define SCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "failure.h"
+#include "llstack.h"
+#include "llstack_inline.h"
+#include "operators.h"
+
+namespace { // NOLINT(cert-dcl59-cpp,google-build-namespaces): each entry's file keeps its own copy
+
+// The evaluator's state during a run.
+struct machine {
+    stack *num_home;
+    stack *op_home;
+    held_stack nums;
+    held_stack ops;
+    int64_t level;     // a 32-bit level, in a full register
+    int64_t top_order; // of the top of `ops`, see empty_order
+    op_kind top_kind;  // of the top of `ops`, when there is one
+    failure failed;
+};
+
+// The fast builds of the loop keep no places. The classic interface cuts each token in place;
+// evaluate_text reads its copy of the text as it lies.
+template <bool cutting> struct fast_mode {
+    static constexpr bool cuts = cutting;
+    static constexpr bool locates = false;
+    static size_t place(const char * /*token*/) {
+        return 0;
+    }
+    static void pushed(const char * /*token*/) {}
+    static void reduced() {}
+    static size_t top_place() {
+        return 0;
+    }
+};
+using process_mode = fast_mode<true>;
+using text_mode = fast_mode<false>;
+
+} // namespace
+
+// Reads the top of `ops` into the machine's registers: its kind and order.
+[[maybe_unused]] [[gnu::always_inline]] static inline void load_top(machine &m) {
+    if (m.ops.top == nullptr) {
+        m.top_order = empty_order;
+        return;
+    }
+    const op_entry op = m.ops.top->data.op;
+    m.top_kind = kind_of(op.symbol);
+    m.top_order = order_of(m.top_kind, op.level);
+}
+
+[[maybe_unused]] [[gnu::always_inline]] static inline machine hold_machine(stack *nums, stack *ops,
+                                                                           int32_t level) {
+    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
+    load_top(m);
+    return m;
+}
+
+[[maybe_unused]] [[gnu::always_inline]] static inline void store_machine(const machine &m) {
+    store_stack(m.num_home, m.nums);
+    store_stack(m.op_home, m.ops);
+}
+
+// Whether there are at least as many operands as operators on the stacks. Then every reduction
+// in the scanning loop finds both its operands: an operator only arrives after an operand, and a
+// reduction turns two operands and an operator into one operand, so at each operator the operands
+// outnumber the operators. Fresh state is such, and so is what an evaluation leaves; only stacks
+// filled by hand may not be.
+[[maybe_unused]] static bool operands_cover_operators(const stack_node *nums, const stack_node *ops) {
+    for (; ops != nullptr; ops = ops->next, nums = nums->next) {
+        if (nums == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures. Cold, and given no part of the machine, whose state stays in registers only while its
+// address never leaves the loop.
+
+// The step fails with `f`, which waits in the machine for the entry; returns false, for the
+// step's own `return`.
+[[maybe_unused]] [[gnu::always_inline]] static inline bool fails_with(machine &m, const failure &f) {
+    m.failed = f;
+    return false;
+}
+
+// The failure of a token at `token`; null for the end marker, which is no token of the text.
+template <typename Mode>
+[[gnu::cold]] [[gnu::noinline]] static failure failed_at(const Mode &mode, fault kind, const char *token,
+                                                         char symbol) {
+    return {
+        .kind = kind, .token = token, .offset = token == nullptr ? 0 : mode.place(token), .symbol = symbol};
+}
+
+// An operand out of range, which its words quote whole: up to the space or zero byte after it.
+// Measuring the token here rather than in the loop matters: a failure's blocks are cold, but they
+// take part in the loop's register allocation, and the scan for the token's end written into them
+// cost `process` 1.5 instructions a token on flat text (g++ 12, -O3).
+template <typename Mode>
+[[gnu::cold]] [[gnu::noinline]] static failure failed_operand(const Mode &mode, const char *token) {
+    failure f = failed_at(mode, fault::operand_range, token, 0);
+    f.token_length = strcspn(token, " ");
+    return f;
+}
+
+// A reduction's failure, about the top operator. Before any reduction the top's priority is looked
+// up, so a symbol without one is named for that first.
+template <typename Mode>
+[[gnu::cold]] [[gnu::noinline]] static failure failed_reduction(const Mode &mode, fault kind, op_entry op,
+                                                                int32_t left, int32_t right) {
+    if (!has_priority(op.symbol)) {
+        kind = fault::no_priority;
+    }
+    return {.kind = kind, .offset = mode.top_place(), .left = left, .right = right, .symbol = op.symbol};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens: where they end, brackets, operands.
+
+// Returns the end of the token that `p` points into: the first space or zero byte.
+[[maybe_unused]] static char *token_end(char *p) {
+    while (*p != ' ' && *p != '\0') {
+        p++;
+    }
+    return p;
+}
+
+// Past the token that `p` points into and the space after it; the classic interface writes a zero
+// byte over that space, as strtok would.
+template <typename Mode> [[gnu::always_inline]] static inline char *next_token(char *p) {
+    p = token_end(p);
+    if (*p == ' ') [[likely]] {
+        if constexpr (Mode::cuts) {
+            *p = '\0';
+        }
+        p++;
+    }
+    return p;
+}
+
+// A bracket moves the level and leaves the cursor after its token; the state stays.
+template <typename Mode>
+[[gnu::always_inline]] static inline bool open_bracket(machine &m, Mode &mode, char **cursor) {
+    if (m.level == INT32_MAX) [[unlikely]] {
+        return fails_with(m, failed_at(mode, fault::bracket_level, *cursor, '('));
+    }
+    m.level++;
+    *cursor = next_token<Mode>(*cursor + 1);
+    return true;
+}
+
+// A ")" that closes more than was opened is fatal: below level 0 an operator would rank under the
+// end marker, never be reduced, and the run would end with a wrong value. So from level 0 the level
+// never goes negative; a caller of the classic interface may still set it below 0 itself.
+template <typename Mode>
+[[gnu::always_inline]] static inline bool close_bracket(machine &m, Mode &mode, char **cursor) {
+    if (m.level == 0) [[unlikely]] {
+        return fails_with(m, failed_at(mode, fault::bracket_level, *cursor, ')'));
+    }
+    m.level--;
+    *cursor = next_token<Mode>(*cursor + 1);
+    return true;
+}
+
+// The white space that the C library's integer conversion skips before a number, less the space
+// itself, which never occurs inside a token: '\t' '\n' '\v' '\f' '\r', codes 9 to 13.
+[[maybe_unused]] static bool is_blank(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'\t'} < 5;
+}
+
+// The value of a decimal digit, or 10 and more for any other character.
+[[maybe_unused]] static unsigned digit_value(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+// Reads the digits at `*cursor` into `*magnitude`, which holds those read before, stopping at the
+// first non-digit, where it leaves the cursor; a magnitude beyond `limit` is a fault. `token` is
+// where the operand began.
+template <typename Mode>
+[[gnu::always_inline]] static inline bool read_digits(machine &m, Mode &mode, char **cursor,
+                                                      const char *token, int64_t limit, int64_t *magnitude) {
+    char *p = *cursor;
+    int64_t value = *magnitude;
+    for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
+        value = value * 10 + digit;
+        if (value > limit) [[unlikely]] {
+            return fails_with(m, failed_operand(mode, token));
+        }
+    }
+    *cursor = p;
+    *magnitude = value;
+    return true;
+}
+
+template <typename Mode>
+[[gnu::always_inline]] static inline bool push_number(machine &m, Mode &mode, int32_t value,
+                                                      const char *token) {
+    if (!push_held(m.num_home, m.nums, stack_data{.num = value})) [[unlikely]] {
+        return fails_with(m, failed_at(mode, fault::no_memory, token, 0));
+    }
+    return true;
+}
+
+// The operand token at `*cursor`, which begins with a digit, converted and pushed. Leaves the
+// cursor after the digits, inside the token or at its end.
+template <typename Mode>
+[[gnu::always_inline]] static inline bool push_plain_operand(machine &m, Mode &mode, char **cursor) {
+    const char *const token = *cursor;
+    int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
+    ++*cursor;
+    return read_digits(m, mode, cursor, token, INT32_MAX, &magnitude) &&
+           push_number(m, mode, static_cast<int32_t>(magnitude), token);
+}
+
+// Any other operand token, converted as atoi does (white space, one optional sign, the digits up
+// to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
+template <typename Mode>
+[[gnu::always_inline]] static inline bool push_operand(machine &m, Mode &mode, char **cursor) {
+    const char *const token = *cursor;
+    char *p = *cursor;
+    while (is_blank(*p)) {
+        p++;
+    }
+    const bool negative = *p == '-';
+    p += static_cast<int>(negative || *p == '+');
+    int64_t magnitude = 0;
+    if (!read_digits(m, mode, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
+        return false;
+    }
+    *cursor = p;
+    return push_number(m, mode, static_cast<int32_t>(negative ? -magnitude : magnitude), token);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operators: reductions, and the incoming operator.
+
+// Replaces the top operator and the two operands under it by the result. The right operand is the
+// one on top. Unless `checked`, the caller knows that both are there (see operands_cover_operators).
+template <bool checked, typename Mode>
+[[gnu::always_inline]] static inline bool reduce(machine &m, Mode &mode) {
+    if constexpr (checked) {
+        if (m.nums.top == nullptr || m.nums.top->next == nullptr) {
+            return fails_with(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
+        }
+    }
+    stack_node *const right_node = m.nums.top;
+    stack_node *const left_node = right_node->next;
+    const int32_t right = right_node->data.num;
+    const int32_t left = left_node->data.num;
+    int32_t result = 0;
+    const fault f = operate(left, right, m.top_kind, &result);
+    if (f != fault::none) [[unlikely]] {
+        return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right));
+    }
+    pop_held(m.nums);
+    replace_top_held(m.nums, stack_data{.num = result});
+    pop_held(m.ops);
+    mode.reduced();
+    load_top(m);
+    return true;
+}
+
+// Reduces every pending operator whose priority is at least that of `symbol` (of `kind`), then
+// pushes `symbol` at the current level. On an empty stack no priority is computed, so an unknown
+// symbol is only rejected later, when it is the top in a comparison. `token` is where `symbol` was
+// read; null for the end marker.
+template <bool checked, typename Mode>
+[[gnu::always_inline]] static inline bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
+                                                        const char *token) {
+    if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
+        return fails_with(m, failed_at(mode, fault::no_priority, token, symbol));
+    }
+    const int64_t incoming = order_of(kind, m.level);
+    // Equal priorities reduce too: left association.
+    while (incoming <= m.top_order) {
+        if (!reduce<checked>(m, mode)) {
+            return false;
+        }
+    }
+    // The symbol and its kind are read again from the text where there is one, rather than kept
+    // through the reductions, which want the registers.
+    const char pushed = token == nullptr ? symbol : *token;
+    if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}))
+        [[unlikely]] {
+        return fails_with(m, failed_at(mode, fault::no_memory, token, pushed));
+    }
+    mode.pushed(token);
+    m.top_order = incoming;
+    m.top_kind = token == nullptr ? kind : kind_of(pushed);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loop.
+
+// Reads the tokens from `p` up to the zero byte that ends them and returns where it stopped, or
+// null after a fault. A token is read by its first character, an operand up to its first
+// non-digit. `expecting_operand` says which token is due, coming in and going out; brackets leave
+// it alone. In each state the common token is tested first.
+// It is one machine, kept whole for the compiler's registers.
+template <bool checked, typename Mode>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+[[gnu::always_inline]] static inline char *scan_tokens(machine &m, Mode &mode, char *p,
+                                                       bool &expecting_operand) {
+    if (!expecting_operand) {
+        goto operator_due;
+    }
+operand_due:
+    while (*p == ' ') {
+        p++;
+    }
+    if (digit_value(*p) < 10) [[likely]] {
+        if (!push_plain_operand(m, mode, &p)) {
+            return nullptr;
+        }
+        p = next_token<Mode>(p);
+        goto operator_due;
+    }
+    if (*p == '(') {
+        if (!open_bracket(m, mode, &p)) {
+            return nullptr;
+        }
+        goto operand_due;
+    }
+    if (*p == '\0') {
+        expecting_operand = true;
+        return p;
+    }
+    if (*p == ')') {
+        if (!close_bracket(m, mode, &p)) {
+            return nullptr;
+        }
+        goto operand_due;
+    }
+    if (!push_operand(m, mode, &p)) {
+        return nullptr;
+    }
+    p = next_token<Mode>(p);
+operator_due:
+    while (*p == ' ') {
+        p++;
+    }
+    {
+        const op_kind kind = kind_of(*p);
+        if (!is_operation(kind)) [[unlikely]] { // a bracket, the end, or an operator of no operation
+            if (*p == ')') {
+                if (!close_bracket(m, mode, &p)) {
+                    return nullptr;
+                }
+                goto operator_due;
+            }
+            if (*p == '\0') {
+                expecting_operand = false;
+                return p;
+            }
+            if (*p == '(') {
+                if (!open_bracket(m, mode, &p)) {
+                    return nullptr;
+                }
+                goto operator_due;
+            }
+        }
+        if (!take_operator<checked>(m, mode, *p, kind, p)) {
+            return nullptr;
+        }
+    }
+    p = next_token<Mode>(p + 1);
+    goto operand_due;
+}
+
+// The loop on a copy of the machine that never leaves it, so that the compiler keeps it in
+// registers whatever the stores to nodes and text might alias; it is copied back at the end. A
+// function of its own, called once per text or piece: the registers are allocated for the loop
+// alone, not for whatever surrounds it.
+template <bool checked, typename Mode>
+[[maybe_unused]] [[gnu::noinline]] static char *scan_in_registers(machine &outer, Mode &mode, char *p,
+                                                                  bool &expecting_operand) {
+    machine m = outer;
+    char *const stopped = scan_tokens<checked>(m, mode, p, expecting_operand);
+    outer = m;
+    return stopped;
+}
+
+// The end marker flushes what is pending; the value is then on top of the operands. `end` is the
+// place of the end, for a text with no operand at all. A text that ends with an operator leaves
+// the last reduction without its right operand, so unless the scan ended after an operand, with
+// operands covering operators, the reductions check.
+template <typename Mode>
+[[maybe_unused]] [[gnu::always_inline]] static inline bool finish(machine &m, Mode &mode, bool checked,
+                                                                  size_t end, int32_t *value) {
+    const bool taken = checked ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
+                               : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
+    if (!taken) {
+        return false;
+    }
+    if (m.nums.top == nullptr) {
+        return fails_with(m, {.kind = fault::no_operand, .offset = end});
+    }
+    *value = m.nums.top->data.num;
+    return true;
+}
+
+#endif
