@@ -1,6 +1,7 @@
 // Reference points for the evaluator, sharing no code with it: an evaluator of the same rules
 // over contiguous stacks (std::vector), and a pass that only counts tokens. The benchmarks time
-// `process` against them; the fuzz target checks `process` against the vector evaluator.
+// both entries against them; the fuzz target checks both entries' endings, places included,
+// against the vector evaluator.
 #ifndef REFERENCE_H
 #define REFERENCE_H
 

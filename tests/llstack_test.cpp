@@ -99,9 +99,9 @@ void step(stack *s, std::vector<int32_t> &model, bool pop, int32_t value) {
     EXPECT_EQ(is_empty(s), model.empty() ? 1 : 0);
 }
 
-// Popped nodes are reused by later pushes on any stack: two stacks driven at random must behave
-// exactly like two independent vectors.
-TEST_F(Stack, StacksSharingNodesStayIndependent) {
+// Each stack reuses its own popped nodes for its later pushes: two stacks driven at random, their
+// pushes and pops interleaved, must behave exactly like two independent vectors.
+TEST_F(Stack, InterleavedStacksStayIndependent) {
     stack *other = create_stack();
     std::vector<int32_t> model[2];
     stack *stacks[2] = {s, other};
