@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the benchmark scripts. callgrind_instructions COMMAND [ARG...] prints how many
 # instructions valgrind's callgrind counted for the whole run, which is the same on a busy machine
 # as on an idle one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of process and evaluate_text against two reference points on the same random texts:
 // a pass that only counts tokens, and an evaluator of the same rules over contiguous stacks. Each
 // iteration is one-shot, text in and value out; copying the text (process and the vector

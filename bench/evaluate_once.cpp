@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One cold evaluation: `evaluate_once process|text|vector SHAPE TOKENS [TIMES]` builds a text of
 // that shape and size, evaluates it in this fresh process (by process on fresh state, by
 // evaluate_text, or by the vector evaluator), and prints the time per token of that first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Well-formed texts for the benchmarks, random but seeded, by shape and size, each with its value
 // worked out as it is made. Operators and operands are drawn at random, so that a branch
 // predictor cannot learn the text; only where a value would leave a bound is the draw turned

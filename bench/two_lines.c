@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The yardstick for start-to-exit cost: a C program that prints what the evaluator prints. */
 #include <stdio.h>
 

@@ -1,6 +1,7 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place, in two components, so that packagers can split them:
-#   runtime:     the program (and the shared library, when built), its man page and documents;
-#   development: the headers, the static archive or the shared library's link name, the CMake
+#   runtime:     the program and its man page, the shared library (when built), the documents;
+#   development: the headers, the static archive, the shared library's link name, the CMake
 #                package (evaluateConfig.cmake, its version file and exported targets) and the
 #                pkg-config file.
 # Included only at the top level, or when a parent project sets EVALUATE_INSTALL.
@@ -8,9 +9,11 @@ include(CMakePackageConfigHelpers)
 
 set(package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/evaluate")
 set(include_dir "${CMAKE_INSTALL_INCLUDEDIR}/evaluate")
+# The project's own documents directory: CMAKE_INSTALL_DOCDIR is named after the top-level
+# project, which is a parent's when this one is embedded.
+set(doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/evaluate")
 
-install(TARGETS evaluate_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(TARGETS evaluate_evaluator EXPORT evaluateTargets
+install(TARGETS evaluate_evaluator_static evaluate_evaluator EXPORT evaluateTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
@@ -24,45 +27,34 @@ configure_package_config_file(cmake/evaluateConfig.cmake.in "${PROJECT_BINARY_DI
 install(FILES "${PROJECT_BINARY_DIR}/evaluateConfig.cmake" "${PROJECT_BINARY_DIR}/evaluateConfigVersion.cmake"
         DESTINATION ${package_dir} COMPONENT development)
 
-# The .pc file finds the tree from its own place in it, as the CMake package does, so the tree
-# can be installed under any prefix, or moved.
-file(RELATIVE_PATH pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
-string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+# Installed under /usr, as a distribution installs it, the .pc file names the plain system
+# directories, which pkg-config then leaves out of its flags (`-levaluator` alone). Anywhere else
+# it finds the tree from its own place in it, as the CMake package does, so that the tree can be
+# installed under any prefix, or moved.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(pc_prefix "/usr")
+else()
+  file(RELATIVE_PATH pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+  set(pc_prefix "\${pcfiledir}/${pc_to_prefix}")
+endif()
 configure_file(cmake/evaluate.pc.in evaluate.pc @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/evaluate.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
-# The man page and the Debian documents are installed compressed, as Debian wants: gzip -n keeps
-# the name and time out of the file, so that the package builds the same twice.
-find_program(GZIP gzip REQUIRED)
-function(add_gzipped source name)
-  set(copy "${PROJECT_BINARY_DIR}/compressed/${name}")
-  add_custom_command(OUTPUT "${copy}.gz"
-                     COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${copy}"
-                     COMMAND ${GZIP} -9nf "${copy}"
-                     DEPENDS "${source}" VERBATIM)
-  set(gzipped_files ${gzipped_files} "${copy}.gz" PARENT_SCOPE)
-endfunction()
+install(FILES LICENSE README.md DESTINATION ${doc_dir} COMPONENT runtime)
 
-set(gzipped_files "")
-add_gzipped("${PROJECT_SOURCE_DIR}/doc/evaluate.1" evaluate.1)
-install(FILES "${PROJECT_BINARY_DIR}/compressed/evaluate.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-        COMPONENT runtime)
+if(TARGET evaluate_program)
+  install(TARGETS evaluate_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
-if(EVALUATE_DEBIAN)
-  # Each Debian package carries its own copyright file and changelog in its own doc directory.
-  include(cmake/debian-copyright.cmake)
-  # A native package's changelog is changelog.gz. README.md is compressed too, as Debian wants of
-  # documents of its size.
-  add_gzipped("${PROJECT_SOURCE_DIR}/doc/changelog" changelog)
-  add_gzipped("${PROJECT_SOURCE_DIR}/README.md" README.md)
-  set(debian_docs "${PROJECT_BINARY_DIR}/copyright" "${PROJECT_BINARY_DIR}/compressed/changelog.gz")
-  install(FILES ${debian_docs} "${PROJECT_BINARY_DIR}/compressed/README.md.gz"
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/evaluate COMPONENT runtime)
-  install(FILES ${debian_docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libevaluator-dev
-          COMPONENT development)
-  include(cmake/packaging.cmake)
-else()
-  install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+  # The man page carries the project's version, and is installed compressed, as Debian wants:
+  # gzip -n keeps the name and time out of the file, so that the package builds the same twice.
+  find_program(GZIP gzip REQUIRED)
+  set(man_page "${PROJECT_BINARY_DIR}/doc/evaluate.1")
+  configure_file(doc/evaluate.1.in "${man_page}" @ONLY)
+  add_custom_command(OUTPUT "${man_page}.gz"
+                     COMMAND ${GZIP} -9nkf "${man_page}"
+                     DEPENDS "${man_page}" VERBATIM)
+  add_custom_target(evaluate_man_page ALL DEPENDS "${man_page}.gz")
+  install(FILES "${man_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
-add_custom_target(evaluate_compressed_docs ALL DEPENDS ${gzipped_files})

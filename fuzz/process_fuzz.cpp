@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential libFuzzer target: each input is evaluated by `process` on fresh state, by
 // `evaluate_text`, and by the independent vector evaluator of the benchmarks, and all three
 // endings must agree: for `process`, the same value, or the same message bytes on standard output

@@ -6,11 +6,16 @@
 #ifndef EVALUATE_H
 #define EVALUATE_H
 
+#if __cplusplus < 201703L
+#error "<evaluate/evaluate.h> needs C++17 or later (-std=c++17)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "evaluate_export.h"
 #include "llstack.h"
 
 // What stopped an evaluation.
@@ -25,7 +30,7 @@ enum class eval_error {
     out_of_memory,
 };
 
-struct evaluation {
+struct EVALUATE_STRING_ABI_TAG evaluation {
     int32_t value; // the result, when error is none; else 0
     eval_error error;
     size_t offset;       // where the error is: a byte offset into the text; 0 when there is none
@@ -40,37 +45,39 @@ struct evaluation {
 // It never ends the process, throws or writes anything; it leaves `text` as it is and uses
 // storage of its own, all given back before it returns. It touches none of the globals below,
 // so any number of threads may call it at once, also while another thread runs `process`.
-evaluation evaluate_text(std::string_view text) noexcept;
+EVALUATE_API evaluation evaluate_text(std::string_view text) noexcept;
 
 // The classic interface. Its state is these three globals, so it serves one thread: `process`
 // needs both stacks created and empty and `blevel` at 0, and nothing resets them afterwards, so
 // the state serves one evaluation.
-extern int32_t blevel;  // brackets opened minus brackets closed so far
-extern stack *numstack; // operands and intermediate results, as `num`
-extern stack *opstack;  // pending operators, as `op`
+EVALUATE_API extern int32_t blevel;  // brackets opened minus brackets closed so far
+EVALUATE_API extern stack *numstack; // operands and intermediate results, as `num`
+EVALUATE_API extern stack *opstack;  // pending operators, as `op`
 
 // Returns the value of `text`, zero-terminated and writable. The text is split in place (a zero
 // byte over the first space after each token), so print or copy it first. Text that cannot be
 // evaluated (an unknown operator, a ")" with no "(" open, a zero divisor, a value outside 32 bits)
 // ends the process with a message; missing operands end it in the stack's assertion.
-int32_t process(char *text);
+EVALUATE_API int32_t process(char *text);
 
 // Reduces every pending operator whose priority is at least that of `symbol`, then pushes
 // `symbol` at the current `blevel`.
-void process_operator(char symbol);
+EVALUATE_API void process_operator(char symbol);
 
 // Returns the priority of `symbol` read at bracket level `level`: -5 for the end marker '$',
 // 10 * level for '+' and '-', 10 * level + 1 for '*' and '/'. Any other symbol is fatal.
-int64_t compute_priority(char symbol, int32_t level);
+EVALUATE_API int64_t compute_priority(char symbol, int32_t level);
 
 // Returns `left symbol right` for the four operators, the quotient truncated toward zero. Any
 // other symbol, a zero divisor and a result outside 32 bits are fatal.
-int32_t perform_operation(int32_t left, int32_t right, char symbol);
+EVALUATE_API int32_t perform_operation(int32_t left, int32_t right, char symbol);
 
 // The stack dump, a tracing aid: a banner line, then both stacks top first on one line, with no
 // line end after it.
-void print_operand(stack_data data);
-void print_operator(stack_data data);
-void print_stacks();
+EVALUATE_API void print_operand(stack_data data);
+EVALUATE_API void print_operator(stack_data data);
+EVALUATE_API void print_stacks();
+
+#endif // C++17
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "evaluate_export.h"
+
 // An operator waiting for its right-hand side, with the bracket level it was read at.
 struct op_entry {
     char symbol;
@@ -45,25 +47,25 @@ struct stack {
 // Returns a new empty stack, owned by the caller until destroy_stack. Here and in push_stack, an
 // exhausted heap ends the process with "Out of memory \n" on standard output and status 1,
 // leaving every stack as it was.
-stack *create_stack();
+EVALUATE_API stack *create_stack();
 
 // Returns 1 if `s` holds no element, else 0.
-int is_empty(stack *s);
+EVALUATE_API int is_empty(stack *s);
 
 // Puts a copy of `data` on top of `s`, in a node of its own.
-void push_stack(stack *s, stack_data data);
+EVALUATE_API void push_stack(stack *s, stack_data data);
 
 // Returns a copy of the top element and leaves `s` as it was. `s` must not be empty.
-stack_data top_stack(stack *s);
+EVALUATE_API stack_data top_stack(stack *s);
 
 // Unlinks the top node and returns a copy of its element. `s` must not be empty. The node is
 // kept for the next push on `s`.
-stack_data pop_stack(stack *s);
+EVALUATE_API stack_data pop_stack(stack *s);
 
 // Calls `print` once per element, from the top down to the bottom; prints nothing itself.
-void print_stack(stack *s, void (*print)(stack_data));
+EVALUATE_API void print_stack(stack *s, void (*print)(stack_data));
 
 // Gives back `s` and all its storage, elements included. `s` must not be used afterwards.
-void destroy_stack(stack *s);
+EVALUATE_API void destroy_stack(stack *s);
 
 #endif

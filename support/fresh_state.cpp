@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fresh_state.h"
 
 #include "evaluate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fresh evaluator state for the tests, benchmarks and fuzz target, which evaluate many texts in
 // one process.
 #ifndef FRESH_STATE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much memory a process holds, measured the same way by the tests and the memory benchmark.
 #ifndef HEAP_H
 #define HEAP_H

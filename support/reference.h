@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference points for the evaluator, sharing no code with it: an evaluator of the same rules
 // over contiguous stacks (std::vector), and a pass that only counts tokens. The benchmarks time
 // both entries against them; the fuzz target checks both entries' endings, places included,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running code in a child process to see exactly what it wrote and how it ended, since the
 // evaluator's fatal paths and the stack's assertions end the process; and the seed and count of
 // the randomized tests.

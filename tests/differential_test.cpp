@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random well-formed texts checked against bash's own arithmetic expansion, which shares no code
 // with the evaluator: C precedence, left association, quotients truncated toward zero, 64 bits.
 // bash is asked for the value of every operation's subtext, in the order the evaluator reduces

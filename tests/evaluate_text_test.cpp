@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library call that hands every ending back: its kinds, words and places, and what a host
 // program relies on besides (the text left alone, no shared state, no memory kept).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic interface's state as a process starts, before anything has touched it: a test
 // binary of its own, with this one test, so that no other test can have run first.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program run as a user runs it: the built binary in a child process, its output read back
 // byte for byte.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the evaluator's tests: the classic interface on fresh state, in this process or in a
 // child for the texts that end the process.
 #ifndef SUPPORT_H

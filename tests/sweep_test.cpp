@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mostly malformed text, each evaluated in a child process: whatever the text, the run must end
 // in one of the evaluator's defined ways. In the sanitizer build this also means no report.
 #include <csignal>
