@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // evaluate: a two-stack evaluator of infix integer expressions over space-separated tokens.
 // Brackets never go on a stack: each operator carries the bracket level it was read at, and its
 // priority grows by 10 per level. Two entries share one loop: evaluate_text, for a host program,

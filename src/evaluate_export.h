@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // evaluate_export: the marks on the library's public names. The shared library exports exactly
 // the names marked EVALUATE_API; everything else in it stays hidden. Outside the shared library's
 // own build the mark is empty: the archive, a program compiled with the sources, and every user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library call: evaluate_text, on stacks of its own in the call's frame, reading the text
 // through a window. It hands every ending back: the value, or the kind, words and place of what
 // stopped it, and never ends the process.

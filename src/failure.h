@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // failure: how an evaluation can fail, and for each failure its public kind and its words, in one
 // place. The loop records a failure; `process` prints its words and ends the process,
 // `evaluate_text` hands its kind and words back. Internal to the library.

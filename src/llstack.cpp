@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preconditions below are assertions in every build type: with NDEBUG they would become
 // null-pointer reads. They spell NULL because the assertion report quotes them as written.
 #undef NDEBUG

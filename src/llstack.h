@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // llstack: an unbounded last-in, first-out stack of 8-byte elements, kept as a singly linked
 // list of nodes behind a small handle. The module never looks inside an element: one stack
 // type serves operands and operators alike, and only the caller knows which member is valid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // llstack_inline: the stack's operations for a caller that runs many of them in a row, the
 // evaluator's loop. The caller copies a stack's top and free list into a `held_stack` local,
 // works on that, and writes it back with store_stack. A local whose address never escapes stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // operators: what each character is as an operator, the priorities, and the arithmetic. One table
 // lists the operations in the order of their kinds; everything else that depends on that order
 // (the kind of each byte, the rank, the bound that tells an operation from the rest, the choice in

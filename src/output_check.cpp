@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output_check.h"
 
 #include <unistd.h>

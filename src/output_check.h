@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // output_check: a program whose one job is to print must not claim success when its output never
 // arrived. At exit, standard output is flushed and its error state read; if a write failed, the
 // process ends with status 1 and one line on standard error, as command-line tools report it.

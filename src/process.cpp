@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classic interface: `process` and the operations under it, on the three globals. Its errors
 // end the process: a message on standard output and status 1, or the stack's assertion.
 #include <cstdio>

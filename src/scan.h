@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scan: the loop that both entries share, and the machine it runs on. Internal to the library.
 //
 //   process, process_operator (process.cpp)      evaluate_text (evaluate_text.cpp)

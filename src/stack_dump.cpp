@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stack dump, a tracing aid: both stacks of the classic interface, top first.
 #include <cstdio>
 

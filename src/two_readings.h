@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // two_readings: after an error, evaluate_text reads its text a second time, keeping places, to
 // find where the error is. This entry gives each reading a text of its own, so that a test can
 // make them differ, as a caller that changes the text during the call makes them. Internal to the
