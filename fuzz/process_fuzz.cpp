@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "evaluations.h"
 #include "fresh_state.h"
 #include "reference.h"
 
@@ -163,15 +164,6 @@ evaluation expected_evaluation(const ending &e) {
     return {};
 }
 
-bool same(const evaluation &a, const evaluation &b) {
-    return a.value == b.value && a.error == b.error && a.offset == b.offset && a.message == b.message;
-}
-
-std::string describe(const evaluation &e) {
-    return "value " + std::to_string(e.value) + ", kind " + std::to_string(static_cast<int>(e.error)) +
-           ", offset " + std::to_string(e.offset) + ", \"" + e.message + "\"";
-}
-
 vector_stacks reference_stacks;
 
 } // namespace
@@ -193,9 +185,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const evaluation handed_back = evaluate_text(input);
     const evaluation wanted = expected_evaluation(expected);
-    if (!same(handed_back, wanted)) {
-        fprintf(stderr, "evaluate_text: %s\nreference: %s\n", describe(handed_back).c_str(),
-                describe(wanted).c_str());
+    if (!same_evaluation(handed_back, wanted)) {
+        fprintf(stderr, "evaluate_text: %s\nreference: %s\n", describe_evaluation(handed_back).c_str(),
+                describe_evaluation(wanted).c_str());
         abort();
     }
     return 0;

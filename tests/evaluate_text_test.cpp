@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "evaluate.h"
+#include "evaluations.h"
 #include "heap.h"
 #include "support.h"
 
@@ -141,10 +142,6 @@ std::string bracketed_sum(int depth) {
     return text;
 }
 
-bool same(const evaluation &a, const evaluation &b) {
-    return a.value == b.value && a.error == b.error && a.offset == b.offset && a.message == b.message;
-}
-
 // Eight threads at once, each over the whole table many times, must see what one thread sees.
 // Under ThreadSanitizer this also shows that no state is shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
@@ -158,7 +155,7 @@ TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; round++) {
                 for (size_t i = 0; i < alone.size(); i++) {
-                    differences[t] += same(evaluate_text(text_cases[i].text), alone[i]) ? 0 : 1;
+                    differences[t] += same_evaluation(evaluate_text(text_cases[i].text), alone[i]) ? 0 : 1;
                 }
             }
         });

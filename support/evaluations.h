@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The library call's results compared and shown, the same way by the tests and the fuzz target.
+#ifndef EVALUATIONS_H
+#define EVALUATIONS_H
+
+#include <string>
+
+#include "evaluate.h"
+
+// Whether `a` and `b` are the same ending: the same value, kind, offset and words.
+bool same_evaluation(const evaluation &a, const evaluation &b);
+
+// `e` on one line, for a failure's report: its value, kind, offset and words, the words' bytes
+// outside printable ASCII written as \xNN, so that a token read from the wrong place shows.
+std::string describe_evaluation(const evaluation &e);
+
+#endif
