@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Differential libFuzzer target: each input is evaluated by `process` on fresh state, by
-// `evaluate_text`, and by the independent vector evaluator of the benchmarks, and all three
-// endings must agree: for `process`, the same value, or the same message bytes on standard output
-// with the same exit status, or the stack's assertion in the same operation; for `evaluate_text`,
-// the same value, or the kind, words and offset that the reference's ending stands for. Any
-// difference, and any crash or sanitizer report, is a finding.
+// `evaluate_text`, and by the independent vector evaluator in support/reference.h, which shares no
+// code with the evaluator, and all three endings must agree: for `process`, the same value, or the
+// same message bytes on standard output with the same exit status, or the stack's assertion in the
+// same operation; for `evaluate_text`, the same value, or the kind, words and offset that the
+// reference's ending stands for. Any difference, and any crash or sanitizer report, is a finding.
+//
+// The fuzz preset builds the library with a window of 16 bytes (EVALUATE_WINDOW_SIZE, 4096 as
+// shipped), so that `evaluate_text` reads a short input in many pieces: places, the state of the
+// scan and the failing token's bytes must carry across the pieces' boundaries, which an input of
+// one piece never tests. The check after the includes keeps the window small.
 //
 // The evaluator ends the process on its fatal paths. In this build the linker sends its calls of
 // exit and __assert_fail here (--wrap); while `process` runs they record the ending and jump back
@@ -22,6 +27,10 @@
 #include "evaluations.h"
 #include "fresh_state.h"
 #include "reference.h"
+
+#if !defined(EVALUATE_WINDOW_SIZE) || EVALUATE_WINDOW_SIZE > 64
+#error "the fuzz build reads evaluate_text's text through a window of a few bytes: see the fuzz preset"
+#endif
 
 extern "C" {
 [[noreturn]] void __real_exit(int status);
