@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The heap that fails on demand (support/failing_alloc.h), checked before the tests that trust it.
+// evaluate_text on a heap that fails: every allocation of a call failing from the k-th on, for
+// every k the call reaches. The heap that fails on demand (support/failing_alloc.h) is checked
+// first, since every other test here trusts it.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "child.h"
+#include "evaluate.h"
+#include "evaluations.h"
 #include "failing_alloc.h"
 #include "heap.h"
 
@@ -133,6 +140,123 @@ TEST(FailingAlloc, FailingReallocKeepsTheBlock) {
     EXPECT_EQ(block[0], 'k');
     EXPECT_EQ(live_blocks(), blocks + 1);
     free(block); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+std::string repeated(const std::string &part, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) {
+        text += part;
+    }
+    return text;
+}
+
+struct heap_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
+    const char *name;
+    std::string text;
+    eval_error error; // its ending on a working heap
+    size_t offset;
+};
+
+using e = eval_error;
+
+// Each error kind; a success, and one whose stacks take several blocks each; a token longer than
+// the window, which takes a copy on the heap; and an error after the first piece.
+const heap_case heap_cases[] = {
+    {"a value", "1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", e::none, 0},
+    {"300 levels deep", repeated("1 + ( ", 300) + "1", e::none, 0},
+    {"unknown operator", "1 x 2", e::unknown_operator, 2},
+    {"the end marker reduced", "1 $ 2", e::unknown_operator, 2},
+    {"bracket level", ") 1", e::bracket_out_of_range, 0},
+    {"division by zero", "6 / 0 + 1", e::division_by_zero, 2},
+    {"overflow", "2147483647 + 1 * 1", e::overflow, 11},
+    {"operand out of range", "99999999999 + 1", e::operand_out_of_range, 0},
+    {"missing operand", "1 - 2 *", e::missing_operand, 2},
+    {"no operand at all", "( )", e::missing_operand, 3},
+    {"a long token", "1 + " + std::string(5000, '0') + "7", e::none, 0},
+    {"a long token out of range", "1 + " + std::string(5000, '9'), e::operand_out_of_range, 4},
+    {"an error after the first piece", repeated("1 + ", 1100) + "6 / 0", e::division_by_zero, 4402},
+};
+
+// What the call hands back on an exhausted heap.
+const evaluation exhausted_heap{0, e::out_of_memory, 0, "Out of memory"};
+
+// One call of evaluate_text on `text` with every allocation from the k-th on failing, as a line:
+// how the call ended (the exhausted heap's ending, or `expected`, the text's own), how many
+// blocks it kept, and whether the next call, on a working heap, gives the text's ending.
+std::string call_failing_from(const std::string &text, const evaluation &expected, uint64_t k) {
+    const int64_t blocks = live_blocks();
+    char seen[160];
+    const char *ending = seen;
+    {
+        fail_allocations_from(k);
+        const evaluation result = evaluate_text(text);
+        allow_allocations();
+        // Read before `result` is destroyed, and with no allocation, so that the count below is
+        // the call's alone.
+        snprintf(seen, sizeof seen, "another ending: kind %d, offset %zu, value %d, words \"%.60s\"",
+                 static_cast<int>(result.error), result.offset, result.value, result.message.c_str());
+        if (same_evaluation(result, exhausted_heap)) {
+            ending = "out of memory";
+        } else if (same_evaluation(result, expected)) {
+            ending = "its ending";
+        }
+    }
+    const int64_t kept = live_blocks() - blocks;
+    const bool next = same_evaluation(evaluate_text(text), expected);
+    return std::string(ending) + ", " + std::to_string(kept) + " blocks kept, then " +
+           (next ? "its ending" : "another");
+}
+
+// The run of `c` failing from allocation k of its `total` gives the exhausted heap's ending or the
+// text's own, keeps nothing, and leaves the next call working; the end of the process is no
+// ending for a call that promises never to end it.
+void expect_run_failing_from(const heap_case &c, const evaluation &expected, uint64_t k, uint64_t total) {
+    SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
+    const std::string exhausted = "out of memory, 0 blocks kept, then its ending";
+    const std::string own = "its ending, 0 blocks kept, then its ending";
+    const outcome run = run_in_child([&] { printf("%s", call_failing_from(c.text, expected, k).c_str()); });
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (k == total + 1) { // nothing failed
+        EXPECT_EQ(run.out, own);
+    } else if (k == 1) { // the call can do nothing without its first block
+        EXPECT_EQ(run.out, exhausted);
+    } else {
+        EXPECT_THAT(run.out, testing::AnyOf(exhausted, own));
+    }
+}
+
+// For every k up to one past the call's allocations: the last run fails none of them.
+TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    for (const heap_case &c : heap_cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t calls = allocation_calls();
+        const evaluation expected = evaluate_text(c.text);
+        const uint64_t total = allocation_calls() - calls;
+        ASSERT_EQ(expected.error, c.error) << expected.message;
+        ASSERT_EQ(expected.offset, c.offset);
+        for (uint64_t k = 1; k <= total + 1; k++) {
+            expect_run_failing_from(c, expected, k, total);
+        }
+    }
+}
+
+// The call's first allocation is the operand stack's block, for the 7; its second the operator
+// stack's, for the end marker, which is no token of the text: its failure is at offset 0.
+TEST(EvaluateText, EndMarkerOnAnExhaustedHeapIsAtOffsetZero) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    const outcome run = run_in_child([] {
+        fail_allocations_from(2);
+        const evaluation result = evaluate_text("7");
+        allow_allocations();
+        printf("%s|%s|%zu|%d", result.error == e::out_of_memory ? "out_of_memory" : "another kind",
+               result.message.c_str(), result.offset, result.value);
+    });
+    expect_ending(run, "out_of_memory|Out of memory|0|0", "", 0);
 }
 
 } // namespace
