@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// evaluate_text reads a text once, and after an error again, keeping places, to find where the
+// error is. A caller that changes the text during the call makes the two readings meet different
+// texts; the seam evaluate_two_readings gives them different texts here, with no thread racing.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "evaluate.h"
+#include "evaluations.h"
+#include "two_readings.h"
+
+namespace {
+
+struct readings_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
+    const char *name;
+    std::string first;
+    std::string second;
+    eval_error error;
+    size_t offset;
+    std::string message;
+    int32_t value;
+};
+
+std::string repeated(const std::string &part, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) {
+        text += part;
+    }
+    return text;
+}
+
+using e = eval_error;
+
+const std::string nines(5000, '9'); // longer than the window: a piece of its own, copied to the heap
+const std::string eights(5000, '8');
+const std::string long_sum = repeated("1 + ", 1100); // the next token is past the first piece
+
+// Where the second reading fails as the first did, in kind and words, it finds the place. Where it
+// fails otherwise or not at all, the first reading's kind and words stand, at offset 0, and never
+// a value. A quoted token comes from the first text's bytes.
+const readings_case readings_cases[] = {
+    {"a value: no second reading", "1 + 2", "1 x 2", e::none, 0, "", 3},
+    {"the same text", "1 + 6 / 0", "1 + 6 / 0", e::division_by_zero, 6, "Division by zero: 6 / 0", 0},
+    {"the same failure elsewhere", "6 / 0 + 1", "1 + 6 / 0", e::division_by_zero, 6,
+     "Division by zero: 6 / 0", 0},
+    {"the same failure in a later piece", "6 / 0", long_sum + "6 / 0", e::division_by_zero, 4402,
+     "Division by zero: 6 / 0", 0},
+    {"the same kind, other words", "6 / 0", "7 / 0", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
+    {"another kind", "6 / 0 + 1", "1 x 2", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
+    {"no failure", "1 x 2", "1 + 2", e::unknown_operator, 0, "You should never have come here, x", 0},
+    {"no failure, no operand", "( )", "7", e::missing_operand, 0, "Missing operand", 0},
+    {"no second text", "6 / 0", "", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
+    {"another operand out of range", "99999999999 + 1", "1 + 88888888888", e::operand_out_of_range, 0,
+     "Operand out of range: 99999999999", 0},
+    {"the same operand elsewhere", "99999999999 + 1", "1 + 99999999999", e::operand_out_of_range, 4,
+     "Operand out of range: 99999999999", 0},
+    {"another long operand", "1 + " + nines, "1 + " + eights, e::operand_out_of_range, 0,
+     "Operand out of range: " + nines, 0},
+    {"a long operand, then a value", long_sum + nines, long_sum + "1", e::operand_out_of_range, 0,
+     "Operand out of range: " + nines, 0},
+    {"a long operand, the same in a later piece", "1 + " + nines, long_sum + nines, e::operand_out_of_range,
+     4400, "Operand out of range: " + nines, 0},
+};
+
+TEST(TwoReadings, FirstReadingsEndingStandsUnlessTheSecondFailsTheSameWay) {
+    for (const readings_case &c : readings_cases) {
+        SCOPED_TRACE(c.name);
+        const evaluation result = evaluate_two_readings(c.first, c.second);
+        const evaluation expected{c.value, c.error, c.offset, c.message};
+        EXPECT_TRUE(same_evaluation(result, expected))
+            << describe_evaluation(result) << "\n where it should be " << describe_evaluation(expected);
+    }
+}
+
+} // namespace
