@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "texts.h"
 
+#include <algorithm>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr int64_t sum_bound = 100000000;
 struct generator {
     std::mt19937_64 random;
     sample out;
+    bool negatives = true; // whether an operand is now and then negative
 };
 
 void put(generator &g, const std::string &token) {
@@ -39,7 +41,7 @@ void put(generator &g, const std::string &token) {
 
 int64_t operand(generator &g) {
     auto n = static_cast<int64_t>(g.random() % 1000);
-    if (g.random() % 8 == 0) {
+    if (g.negatives && g.random() % 8 == 0) {
         n = -n;
     }
     put(g, std::to_string(n));
@@ -84,35 +86,51 @@ int64_t apply(char op, int64_t left, int64_t right) {
     }
 }
 
+// A sum of terms as the evaluator works it out: * and / act on the running term, + and - fold the
+// term into the sum, each left to right.
+struct chain {
+    int64_t sum;
+    char sum_op; // how the running term goes into the sum
+    int64_t term;
+};
+
+chain chain_from(int64_t first) {
+    return {0, '+', first};
+}
+
+// Joins `op next` to the chain, the operator turned where a bound needs it; returns it as joined.
+char join(chain &c, char op, int64_t next) {
+    if (op == '*' || op == '/') {
+        op = fit_product(op, c.term, next);
+        c.term = apply(op, c.term, next);
+    } else {
+        c.sum = apply(c.sum_op, c.sum, c.term);
+        op = fit_sum(op, c.sum, next);
+        c.sum_op = op;
+        c.term = next;
+    }
+    return op;
+}
+
+int64_t value_of(const chain &c) {
+    return apply(c.sum_op, c.sum, c.term);
+}
+
 // NOLINTNEXTLINE(misc-no-recursion): brackets nest, and so do the two functions that write them
 int64_t factor(generator &g, int depth, size_t budget);
 
-// Operands and bracketed groups joined by random operators, worked out as the evaluator does:
-// * and / act on the running term, + and - fold the term into the sum, each left to right. An
-// operator is drawn once the factor after it is known, so its token is put down first and filled
-// in afterwards.
+// Operands and bracketed groups joined by random operators. An operator is drawn once the factor
+// after it is known, so its token is put down first and filled in afterwards.
 int64_t expression(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recursion)
     const size_t end = g.out.tokens + budget;
-    int64_t sum = 0;
-    char sum_op = '+'; // how the running term goes into the sum
-    int64_t term = factor(g, depth, budget);
+    chain c = chain_from(factor(g, depth, budget));
     while (g.out.tokens < end) {
         put(g, "?");
         const size_t op_at = g.out.text.size() - 1;
         const int64_t next = factor(g, depth, end - g.out.tokens);
-        char op = operator_for(g);
-        if (op == '*' || op == '/') {
-            op = fit_product(op, term, next);
-            term = apply(op, term, next);
-        } else {
-            sum = apply(sum_op, sum, term);
-            op = fit_sum(op, sum, next);
-            sum_op = op;
-            term = next;
-        }
-        g.out.text[op_at] = op;
+        g.out.text[op_at] = join(c, operator_for(g), next);
     }
-    return apply(sum_op, sum, term);
+    return value_of(c);
 }
 
 // An operand, or now and then (at depths 1 to 3, which only mixed text reaches) a bracketed
@@ -125,6 +143,47 @@ int64_t factor(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recur
         return value;
     }
     return operand(g);
+}
+
+// Texts of an exact size, for the per-call benchmark. Every well-formed text has an odd number of
+// tokens: an operand is one, a bracketed group two more than the odd expression inside it, and
+// each operator after the first factor comes with a factor of its own.
+
+// The tokens of the next factor, from the `budget` (odd) left for it: now and then, while
+// `levels` more brackets may open and `( a op b )` fits, a bracketed group of 5 to 13 tokens.
+size_t factor_size(generator &g, int levels, size_t budget) {
+    if (levels == 0 || budget < 5 || g.random() % 4 != 0) {
+        return 1;
+    }
+    const size_t inner_most = std::min<size_t>(budget - 2, 11);
+    return 2 + 3 + 2 * (g.random() % ((inner_most - 3) / 2 + 1));
+}
+
+int64_t sized_expression(generator &g, int levels, size_t tokens);
+
+int64_t sized_factor(generator &g, int levels, size_t tokens) { // NOLINT(misc-no-recursion)
+    if (tokens == 1) {
+        return operand(g);
+    }
+    put(g, "(");
+    const int64_t value = sized_expression(g, levels - 1, tokens - 2);
+    put(g, ")");
+    return value;
+}
+
+// An expression of exactly `tokens` tokens, an odd number, with brackets at most `levels` deep.
+int64_t sized_expression(generator &g, int levels, size_t tokens) { // NOLINT(misc-no-recursion)
+    size_t first = factor_size(g, levels, tokens);
+    chain c = chain_from(sized_factor(g, levels, first));
+    for (size_t left = tokens - first; left > 0;) {
+        put(g, "?");
+        const size_t op_at = g.out.text.size() - 1;
+        const size_t size = factor_size(g, levels, left - 1);
+        const int64_t next = sized_factor(g, levels, size);
+        g.out.text[op_at] = join(c, operator_for(g), next);
+        left -= 1 + size;
+    }
+    return value_of(c);
 }
 
 sample deep_text(generator &g, size_t tokens) {
@@ -171,5 +230,15 @@ sample make_text(shape kind, size_t tokens, uint64_t seed) {
     g.out.text.reserve(tokens * 5);
     const int64_t value = expression(g, kind == shape::mixed ? 1 : 0, tokens - 1);
     g.out.value = static_cast<int32_t>(value);
+    return g.out;
+}
+
+sample make_call_text(size_t min_tokens, size_t max_tokens, uint64_t seed) {
+    generator g{std::mt19937_64(seed), {}, false};
+    const size_t fewest = min_tokens | 1;
+    const size_t most = max_tokens % 2 == 0 ? max_tokens - 1 : max_tokens;
+    const size_t tokens = fewest + 2 * (g.random() % ((most - fewest) / 2 + 1));
+    g.out.text.reserve(tokens * 4);
+    g.out.value = static_cast<int32_t>(sized_expression(g, 3, tokens));
     return g.out;
 }

@@ -27,4 +27,9 @@ const char *shape_name(shape kind);
 // A text of about `tokens` tokens (never fewer) of the given shape, drawn from `seed`.
 sample make_text(shape kind, size_t tokens, uint64_t seed = 14);
 
+// A text for one call, as a host program hands the library call many: an odd number of tokens
+// (every well-formed text has one) from `min_tokens` to `max_tokens`, which must hold one, drawn
+// evenly; operands 0 to 999; brackets at most three deep.
+sample make_call_text(size_t min_tokens, size_t max_tokens, uint64_t seed);
+
 #endif
