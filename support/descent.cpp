@@ -1,25 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "descent.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace {
 
-// The text not yet read. Every function below moves it past what it has read.
+// The text not yet read, from the start of its next token on. Every function below moves it past
+// what it has read.
 using cursor = std::string_view;
 
-// The first character of the next token, once the spaces before it are passed; '\0' when the text
-// is used up, as for a token that starts with a zero byte (an empty `rest` tells them apart).
-char peek(cursor &rest) {
-    while (!rest.empty() && rest.front() == ' ') {
-        rest.remove_prefix(1);
-    }
+// The first character of the next token; '\0' when the text is used up, as for a token that
+// starts with a zero byte (an empty `rest` tells them apart).
+char peek(const cursor &rest) {
     return rest.empty() ? '\0' : rest.front();
 }
 
-void skip_token(cursor &rest) {
-    rest.remove_prefix(std::min(rest.find(' '), rest.size()));
+// Moves past the token at the front of `rest`, from its byte `from` on, and the spaces after it.
+void next_token(cursor &rest, size_t from = 0) {
+    size_t i = from;
+    while (i < rest.size() && rest[i] != ' ') {
+        i++;
+    }
+    while (i < rest.size() && rest[i] == ' ') {
+        i++;
+    }
+    rest.remove_prefix(i);
 }
 
 bool fits(int64_t exact, int32_t &value) {
@@ -30,8 +35,9 @@ bool fits(int64_t exact, int32_t &value) {
     return true;
 }
 
+// White space as atoi passes over it, less the space, which ends a token: \t \n \v \f \r.
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c >= '\t' && c <= '\r';
 }
 
 // The operand token at the front of `rest`, read as atoi reads it; what follows its digits in the
@@ -52,7 +58,7 @@ bool operand(cursor &rest, int32_t &value) {
             return false;
         }
     }
-    skip_token(rest);
+    next_token(rest, i);
     return fits(negative ? -magnitude : magnitude, value);
 }
 
@@ -76,11 +82,11 @@ bool expression(cursor &rest, int32_t &value);
 bool factor(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion): brackets nest
     const char first = peek(rest);
     if (first == '(') {
-        skip_token(rest);
+        next_token(rest);
         if (!expression(rest, value) || peek(rest) != ')') {
             return false;
         }
-        skip_token(rest);
+        next_token(rest);
         return true;
     }
     if (first == ')' || rest.empty()) {
@@ -95,7 +101,7 @@ bool term(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
         return false;
     }
     for (char op = peek(rest); op == '*' || op == '/'; op = peek(rest)) {
-        skip_token(rest);
+        next_token(rest);
         int32_t right = 0;
         if (!factor(rest, right) || !apply(op, value, right, value)) {
             return false;
@@ -110,7 +116,7 @@ bool expression(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
         return false;
     }
     for (char op = peek(rest); op == '+' || op == '-'; op = peek(rest)) {
-        skip_token(rest);
+        next_token(rest);
         int32_t right = 0;
         if (!term(rest, right) || !apply(op, value, right, value)) {
             return false;
@@ -123,13 +129,12 @@ bool expression(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
 
 std::optional<int32_t> descent_evaluate(std::string_view text) {
     cursor rest = text;
-    int32_t value = 0;
-    if (!expression(rest, value)) {
-        return std::nullopt;
+    while (!rest.empty() && rest.front() == ' ') {
+        rest.remove_prefix(1);
     }
-    peek(rest);
-    if (!rest.empty()) {
-        return std::nullopt; // a token left over
+    int32_t value = 0;
+    if (!expression(rest, value) || !rest.empty()) {
+        return std::nullopt; // an error, or a token left over
     }
     return value;
 }

@@ -41,7 +41,8 @@ TEST(Descent, Values) {
         {"(x 2 +y 3 )z * 2", 10},
         {"12ab * +2", 24},
         {"\t5 - 1", 4},
-        {"- + 3", 3}, // "-" alone is the operand 0
+        {"\t + 5", 5}, // a blank alone is the operand 0, and the space after it ends it
+        {"- + 3", 3},  // "-" alone is the operand 0
         {"  1   +  2  ", 3},
         // the 32-bit limits themselves
         {"2147483647", INT32_MAX},
