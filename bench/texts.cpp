@@ -133,8 +133,8 @@ int64_t expression(generator &g, int depth, size_t budget) { // NOLINT(misc-no-r
     return value_of(c);
 }
 
-// An operand, or now and then (at depths 1 to 3, which only mixed text reaches) a bracketed
-// expression.
+// An operand, or now and then (in mixed text only) a bracketed expression. A group is never
+// nested: its budget, 2 to 7 tokens, is below the 9 that a group needs to open one of its own.
 int64_t factor(generator &g, int depth, size_t budget) { // NOLINT(misc-no-recursion)
     if (depth > 0 && depth < 4 && budget > 8 && g.random() % 6 == 0) {
         put(g, "(");

@@ -12,7 +12,7 @@
 
 enum class shape {
     flat,  // 417 * 3 - 25 / 6 + 808 ...: no brackets, a few operators pending at a time
-    mixed, // 56 - ( 7 * 310 + ( 2 - 9 ) ) / 4 ...: brackets up to three deep among the operands
+    mixed, // 56 - ( 7 * 310 + 2 ) / 4 ...: bracketed groups among the operands, never nested
     deep,  // 3 - ( 12 * ( 5 + ( ... ) ) ): every operator pending until the end
 };
 
