@@ -242,3 +242,13 @@ sample make_call_text(size_t min_tokens, size_t max_tokens, uint64_t seed) {
     g.out.value = static_cast<int32_t>(sized_expression(g, 3, tokens));
     return g.out;
 }
+
+const call_size call_sizes[3] = {{"3", 3, 3}, {"10_20", 10, 20}, {"50_100", 50, 100}};
+
+std::vector<sample> call_texts(const call_size &size) {
+    std::vector<sample> texts;
+    for (uint64_t i = 0; i < 4096; i++) {
+        texts.push_back(make_call_text(size.min_tokens, size.max_tokens, 1000000 * size.max_tokens + i));
+    }
+    return texts;
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class shape {
     flat,  // 417 * 3 - 25 / 6 + 808 ...: no brackets, a few operators pending at a time
@@ -31,5 +32,17 @@ sample make_text(shape kind, size_t tokens, uint64_t seed = 14);
 // (every well-formed text has one) from `min_tokens` to `max_tokens`, which must hold one, drawn
 // evenly; operands 0 to 999; brackets at most three deep.
 sample make_call_text(size_t min_tokens, size_t max_tokens, uint64_t seed);
+
+// The per-call benchmark's sizes of text: 3 tokens, 10 to 20, 50 to 100. Its timed program and
+// the program that counts allocations take the same texts of each, from call_texts.
+struct call_size {
+    const char *name; // "3", "10_20", "50_100": how the benchmarks and their table name it
+    size_t min_tokens;
+    size_t max_tokens;
+};
+extern const call_size call_sizes[3];
+
+// The 4,096 texts of that size, each from a seed of its own, no seed shared between sizes.
+std::vector<sample> call_texts(const call_size &size);
 
 #endif
