@@ -380,11 +380,7 @@ TEST(Process, FatalMessageThatCannotBeWrittenIsReported) {
 
 // Four million unclosed levels keep eight million elements pending, 128 MiB of nodes.
 std::string unclosed_levels() {
-    std::string text;
-    for (int i = 0; i < 4000000; i++) {
-        text += "1 + ( ";
-    }
-    return text + "1";
+    return nested_sum(4000000, /*closed=*/false);
 }
 
 // Runs `body` in a child with 64 MiB of address space left. Only in a process that has started
@@ -469,15 +465,8 @@ TEST(Process, LongFlatTextLeavesNoNodesBehind) {
 
 // Storage follows the deepest the stacks have been: evaluating a deep text again needs no more.
 TEST(Process, DeepTextReusesItsNodes) {
-    std::string text;
     const int depth = 20000;
-    for (int i = 0; i < depth; i++) {
-        text += "1 + ( ";
-    }
-    text += "1";
-    for (int i = 0; i < depth; i++) {
-        text += " )";
-    }
+    const std::string text = nested_sum(depth);
     EXPECT_EQ(process_text(text), depth + 1);
     size_t after_first = heap_in_use();
     EXPECT_EQ(process_text(text), depth + 1);

@@ -129,19 +129,6 @@ TEST(EvaluateText, LeavesTheClassicStateAlone) {
     EXPECT_EQ(is_empty(opstack), 1);
 }
 
-// 1 + ( 1 + ( ... 1 ) ), `depth` levels deep, worth depth + 1.
-std::string bracketed_sum(int depth) {
-    std::string text;
-    for (int i = 0; i < depth; i++) {
-        text += "1 + ( ";
-    }
-    text += "1";
-    for (int i = 0; i < depth; i++) {
-        text += " )";
-    }
-    return text;
-}
-
 // Eight threads at once, each over the whole table many times, must see what one thread sees.
 // Under ThreadSanitizer this also shows that no state is shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
@@ -170,7 +157,7 @@ TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
 // allocator keeps a few freed chunks in caches that it counts as in use, hence the margin: one
 // block kept per call would be 75 KiB. The memcheck run of this test is the exact check.
 TEST(EvaluateText, ManyCallsKeepNoMemory) {
-    const std::string deep = bracketed_sum(5000);
+    const std::string deep = nested_sum(5000);
     evaluate_text(deep); // the allocator's own first-use storage
     const size_t before = heap_in_use();
     for (int i = 0; i < 50; i++) {

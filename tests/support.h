@@ -4,6 +4,7 @@
 #ifndef SUPPORT_H
 #define SUPPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,5 +16,9 @@ int32_t process_text(const std::string &text);
 
 // `process_text` in a child, for the texts that end the process.
 outcome process_in_child(const std::string &text);
+
+// 1 + ( 1 + ( ... 1 ) ), `depth` levels deep, worth depth + 1; with `closed` false the brackets are
+// left open, which the end marker closes, so the value is the same.
+std::string nested_sum(size_t depth, bool closed = true);
 
 #endif

@@ -140,7 +140,7 @@ std::string repeat(const std::string &piece, size_t times) {
 
 TEST(Sweep, ExtremeShapesEndInADefinedWay) {
     const size_t deep = 100000;
-    const std::string nested = repeat("1 + ( ", deep) + "1" + repeat(" )", deep);
+    const std::string nested = nested_sum(deep);
     const struct {
         const char *name;
         std::string text;
@@ -168,7 +168,7 @@ TEST(Sweep, ExtremeShapesEndInADefinedWay) {
 
 TEST(Sweep, DeepWellFormedTextKeepsItsValue) {
     const size_t deep = 100000;
-    EXPECT_EQ(process_text(repeat("1 + ( ", deep) + "1" + repeat(" )", deep)), 100001);
+    EXPECT_EQ(process_text(nested_sum(deep)), 100001);
     EXPECT_EQ(process_text(repeat("( ", deep) + "6 / 3" + repeat(" )", deep) + " * 2"), 4);
 }
 
