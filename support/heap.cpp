@@ -36,6 +36,15 @@ size_t heap_in_use() {
 #endif
 }
 
+size_t heap_free() {
+#ifdef UNDER_ASAN
+    return 0;
+#else
+    // Every free chunk in the arenas, the top one included.
+    return mallinfo2().fordblks;
+#endif
+}
+
 bool heap_is_sanitized() {
 #ifdef SANITIZED_HEAP
     return true;

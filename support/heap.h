@@ -10,6 +10,11 @@
 // own allocator has handed out.
 size_t heap_in_use();
 
+// Bytes that the allocator holds free inside the address space the process has already: a later
+// allocation may take them without asking the system for more. 0 under AddressSanitizer, whose
+// allocator keeps its own reserve.
+size_t heap_free();
+
 // The process's whole address space and its resident part, in bytes, from /proc/self/statm.
 size_t address_space_in_use();
 size_t resident_in_use();

@@ -383,69 +383,92 @@ std::string unclosed_levels() {
     return nested_sum(4000000, /*closed=*/false);
 }
 
-// Runs `body` in a child with 64 MiB of address space left. Only in a process that has started
-// no threads: the allocator would take the space it reserved for them.
+// Runs `body` in a child with 64 MiB of heap left: the address-space limit counts the heap that
+// the allocator holds free as part of that, since freed heap from whatever ran before in this
+// process is still address space and would otherwise be more room. Only in a process that has
+// started no threads: the allocator would take the space it reserved for them.
 outcome with_little_heap(const std::function<void()> &body) {
     return run_in_child([&] {
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = address_space_in_use() + (size_t{64} << 20);
+        limit.rlim_cur = address_space_in_use() - heap_free() + (size_t{64} << 20);
         setrlimit(RLIMIT_AS, &limit);
         body();
     });
 }
 
-TEST(Process, ExhaustedHeapEndsWithMessage) {
-    if (heap_is_sanitized()) {
-        GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
+// The blocks that use_up_heap took, each holding the one before. A volatile, so that no optimizer
+// may find the blocks unused and drop their allocation.
+void *volatile used_up = nullptr;
+
+void give_back_used_up() {
+    for (void *block = used_up; block != nullptr;) {
+        void *const before = *static_cast<void **>(block);
+        free(block); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in use_up_heap
+        block = before;
     }
-    std::string text = unclosed_levels();
-    outcome result = with_little_heap([&] {
-        reset_state();
-        printf("%d", process(text.data()));
-    });
-    expect_ending(result, "Out of memory \n", "", 1);
+    used_up = nullptr;
 }
 
-// Every allocation fails, the handle's too.
-TEST(Process, CreateStackOnAnExhaustedHeapEndsWithMessage) {
-    if (heap_is_sanitized()) {
-        GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
-    }
-    if (writes_profile_at_exit()) {
-        GTEST_SKIP() << "the coverage runtime writes to standard error when it cannot write its profile";
-    }
-    outcome result = with_little_heap([] {
-        // The heap is used up on purpose and never freed: in ever smaller pieces, then in every
-        // small size, since the allocator keeps freed chunks of each small size apart. Each block
-        // holds the one before and the newest goes to a volatile, so that no optimizer may find
-        // the blocks unused and drop their allocation.
-        void *volatile used_up = nullptr;
-        for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
-            // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
-            for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
-                *static_cast<void **>(block) = used_up;
-                used_up = block;
-            }
+// Uses the heap up on purpose: in ever smaller pieces, then in every small size, since the
+// allocator keeps freed chunks of each small size apart. The blocks are given back at exit, after
+// the ending under test, so that what runs at exit after it (a coverage runtime writing its
+// profile) finds heap again.
+void use_up_heap() {
+    atexit(give_back_used_up); // before the heap is gone: registering may need it
+    for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+        for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
+            *static_cast<void **>(block) = used_up;
+            used_up = block;
         }
-        create_stack();
-    });
-    expect_ending(result, "Out of memory \n", "", 1);
+    }
 }
 
-// The library call hands it back, gives back what it took, and the next call works.
-TEST(EvaluateText, ExhaustedHeapIsHandedBack) {
+// The library call's ending on `text`, then the value of the next call, which must work.
+void print_handed_back(std::string_view text) {
+    const evaluation exhausted = evaluate_text(text);
+    const evaluation next = evaluate_text("2 * ( 3 + 4 )");
+    printf("%s %s %zu|%d", exhausted.error == eval_error::out_of_memory ? "out_of_memory" : "other",
+           exhausted.message.c_str(), exhausted.offset, next.value);
+}
+
+// The classic interface ends with the message, however far it got; the library call hands it
+// back at offset 0, gives back what it took, and the next call works.
+TEST(Memory, ExhaustedHeapEndsWithMessageOrIsHandedBack) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator ignores address-space limits";
     }
-    const std::string text = unclosed_levels();
-    outcome result = with_little_heap([&] {
-        const evaluation exhausted = evaluate_text(text);
-        const evaluation next = evaluate_text("2 * ( 3 + 4 )");
-        printf("%s %s|%d", exhausted.error == eval_error::out_of_memory ? "out_of_memory" : "other",
-               exhausted.message.c_str(), next.value);
-    });
-    expect_ending(result, "out_of_memory Out of memory|14", "", 0);
+    std::string unclosed = unclosed_levels(); // cut in place by process, in the child's copy
+    // Beyond the window, a token is copied to the heap whole: 96 MiB is more than there is.
+    const std::string long_operand = std::string(size_t{96} << 20, '0') + "7";
+    const struct {
+        const char *name;
+        std::function<void()> body;
+        const char *out;
+        int status;
+    } cases[] = {
+        {"process, pushing a node",
+         [&] {
+             reset_state();
+             printf("%d", process(unclosed.data()));
+         },
+         "Out of memory \n", 1},
+        {"create_stack, its handle",
+         [] {
+             use_up_heap();
+             create_stack();
+         },
+         "Out of memory \n", 1},
+        {"evaluate_text, pushing a node", [&] { print_handed_back(unclosed); },
+         "out_of_memory Out of memory 0|14", 0},
+        {"evaluate_text, copying a long token", [&] { print_handed_back(long_operand); },
+         "out_of_memory Out of memory 0|14", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_ending(with_little_heap(c.body), c.out, "", c.status);
+    }
 }
 
 // Popped nodes are reused by the next push: a long flat text needs no more heap than its few
