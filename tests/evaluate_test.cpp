@@ -124,16 +124,27 @@ TEST(Process, SplitsTheTextInPlace) {
                         sizeof text));
 }
 
-// A level deep enough that 10 * level leaves 32 bits: + inside the bracket must still rank above
-// the * outside it.
-TEST(Process, KeepsPrioritiesInOrderAtExtremeDepth) {
-    const int32_t depths[] = {214748364, INT32_MAX - 1};
-    for (int32_t depth : depths) {
-        SCOPED_TRACE(depth);
+// The level a caller left in `blevel` is where the text starts, and priorities rank there as at 0.
+TEST(Process, RanksPrioritiesFromTheStartingLevel) {
+    const struct {
+        int32_t level;
+        const char *text;
+        int32_t value;
+        const char *rule;
+    } cases[] = {
+        {214748364, "2 * ( 3 + 4 )", 14, "10 * level leaves 32 bits: + inside still ranks above * outside"},
+        {INT32_MAX - 1, "2 * ( 3 + 4 )", 14, "the deepest level a ( can still open"},
+        // Below level 0 every operator ranks under the end marker, which reduces none of them: the
+        // value is the operand on top.
+        {-1, "2 * 3", 3, "* at level -1 ranks under the end marker"},
+        {-1, "2 + 3", 3, "+ at level -1 ranks under the end marker"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from level " + std::to_string(c.level) + ": " + c.rule);
         reset_state();
-        blevel = depth;
-        char text[] = "2 * ( 3 + 4 )";
-        EXPECT_EQ(process(text), 14);
+        blevel = c.level;
+        std::string text = c.text;
+        EXPECT_EQ(process(text.data()), c.value);
     }
 }
 
@@ -344,6 +355,37 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
         EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);
         EXPECT_EQ(evaluate_text(c.text).error, eval_error::missing_operand);
+    }
+}
+
+// Stacks filled by hand with more operators than operands: the reduction that lacks an operand
+// ends in the stack's assertion, as missing operands in a text do, never in a read through null.
+TEST(Process, HandFilledStacksShortOfOperandsEndInTheStackAssertion) {
+    const struct {
+        const char *name;
+        void (*body)();
+    } cases[] = {
+        {"a + pushed by hand, then process(\"1\")",
+         [] {
+             reset_state();
+             push_stack(opstack, stack_data{.op = {'+', 0}});
+             std::string text = "1";
+             process(text.data());
+         }},
+        {"one operand and a pending *, then process_operator('+')",
+         [] {
+             reset_state();
+             push_numbers({4});
+             push_stack(opstack, stack_data{.op = {'*', 0}});
+             process_operator('+');
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome result = run_in_child(c.body);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report("pop_stack")));
+        EXPECT_EQ(result.status, 128 + SIGABRT);
     }
 }
 
