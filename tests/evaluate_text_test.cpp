@@ -32,6 +32,7 @@ const text_case text_cases[] = {
     {"  7 - 2 - 1  ", e::none, 0, "", 4},
     {"12abc + 3", e::none, 0, "", 15},
     {std::string("1 + 2\0 * 9", 10), e::none, 0, "", 3}, // a zero byte ends the text
+    {std::string(4095, ' ') + "7", e::none, 0, "", 7},   // one piece of the window's 4096 bytes
     {"6 / 0 + 1", e::division_by_zero, 2, "Division by zero: 6 / 0", 0},
     {"1 x 2", e::unknown_operator, 2, "You should never have come here, x", 0},
     {"1 x 2 y 3", e::unknown_operator, 6, "You should never have come here, y", 0}, // the incoming one
@@ -69,17 +70,35 @@ TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
 }
 
 // The last token ends the text with no space after it, and is read from a copy: its bytes must
-// never be read past.
+// never be read past. Every prefix of one text, each with its own ending.
 TEST(EvaluateText, ReadsNoByteBeyondTheText) {
     const std::string text = "1 + 2 * 345";
+    const struct {
+        eval_error error;
+        size_t offset;
+        int32_t value;
+    } endings[] = {
+        {e::missing_operand, 0, 0}, // ""
+        {e::none, 0, 1},            // "1"
+        {e::none, 0, 1},            // "1 "
+        {e::missing_operand, 2, 0}, // "1 +"
+        {e::missing_operand, 2, 0}, // "1 + "
+        {e::none, 0, 3},            // "1 + 2"
+        {e::none, 0, 3},            // "1 + 2 "
+        {e::missing_operand, 2, 0}, // "1 + 2 *": 1 * 2 is reduced, then + lacks an operand
+        {e::missing_operand, 2, 0}, // "1 + 2 * "
+        {e::none, 0, 7},            // "1 + 2 * 3"
+        {e::none, 0, 69},           // "1 + 2 * 34"
+        {e::none, 0, 691},          // "1 + 2 * 345"
+    };
+    static_assert(std::size(endings) == std::string_view("1 + 2 * 345").size() + 1, "one per prefix");
     for (size_t length = 0; length <= text.size(); length++) {
-        SCOPED_TRACE(length);
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, length)));
         // A buffer of exactly that size: AddressSanitizer reports a read one byte beyond it.
         std::vector<char> exact(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
-        const evaluation result = evaluate_text(std::string_view(exact.data(), exact.size()));
-        const bool ends_with_operand =
-            length == 1 || length == 2 || length == 5 || length == 6 || length >= 9;
-        EXPECT_EQ(result.error == eval_error::none, ends_with_operand) << result.message;
+        const auto &ending = endings[length];
+        expect_evaluation(evaluate_text(std::string_view(exact.data(), exact.size())), ending.error,
+                          ending.offset, ending.error == e::none ? "" : "Missing operand", ending.value);
     }
 }
 
@@ -98,7 +117,8 @@ TEST(EvaluateText, ReadsTextsOfManyPieces) {
     for (int shift = 0; shift < 12; shift++) {
         SCOPED_TRACE(shift);
         const std::string text = std::string(static_cast<size_t>(shift), ' ') + many_pieces();
-        expect_evaluation(evaluate_text(text), eval_error::none, 0, "", process_text(text));
+        // 1, then 1000 times - ( 22 * 3 ) + 70 and 2000 times + 4 / 2: 1 + 4000 + 4000.
+        expect_evaluation(evaluate_text(text), eval_error::none, 0, "", 8001);
         // The text ends in 4 / 2, which is reduced first.
         expect_evaluation(evaluate_text(text + " / ( 5 - 5 )"), eval_error::division_by_zero, text.size() + 1,
                           "Division by zero: 2 / 0", 0);
