@@ -528,12 +528,17 @@ TEST(Process, LongFlatTextLeavesNoNodesBehind) {
     EXPECT_LT(heap_in_use() - before, 4096U);
 }
 
-// Storage follows the deepest the stacks have been: evaluating a deep text again needs no more.
+// Storage follows the deepest the stacks have been: 20,000 levels keep 40,000 elements pending,
+// whose nodes (16 bytes each, in blocks that double) take about 1 MiB; evaluating the text again
+// needs no more.
 TEST(Process, DeepTextReusesItsNodes) {
     const int depth = 20000;
     const std::string text = nested_sum(depth);
+    reset_state();
+    const size_t before = heap_in_use();
     EXPECT_EQ(process_text(text), depth + 1);
-    size_t after_first = heap_in_use();
+    const size_t after_first = heap_in_use();
+    EXPECT_LE(after_first, before + (size_t{2} << 20)) << "nodes taken from the heap but never used";
     EXPECT_EQ(process_text(text), depth + 1);
     EXPECT_LE(heap_in_use(), after_first + 1024);
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "heap.h"
 #include "llstack.h"
+#include "llstack_inline.h"
 
 namespace {
 
@@ -135,18 +137,73 @@ TEST_F(Stack, PrintOnEmptyStackMakesNoCall) {
 const std::string empty_top = assertion_report("top_stack");
 const std::string empty_pop = assertion_report("pop_stack");
 
-TEST_F(Stack, TopOfEmptyStackFailsItsAssertion) {
-    EXPECT_EXIT(top_stack(s), testing::KilledBySignal(SIGABRT), empty_top);
+TEST_F(Stack, TopOrPopOfAnEmptyStackFailsItsAssertion) {
+    const struct {
+        const char *name;
+        bool emptied; // by a pop of what was pushed, rather than new
+        stack_data (*operation)(stack *);
+        const std::string &report;
+    } cases[] = {
+        {"top of a new stack", false, top_stack, empty_top},
+        {"pop of a new stack", false, pop_stack, empty_pop},
+        {"pop of a stack emptied by a pop", true, pop_stack, empty_pop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.emptied) {
+            push_stack(s, number(1));
+            pop_stack(s);
+        }
+        EXPECT_EXIT(c.operation(s), testing::KilledBySignal(SIGABRT), c.report);
+    }
 }
 
-TEST_F(Stack, PopOfEmptyStackFailsItsAssertion) {
-    EXPECT_EXIT(pop_stack(s), testing::KilledBySignal(SIGABRT), empty_pop);
+// Storage: what the stack takes from the heap and gives back.
+
+// destroy_stack gives back every block, not only the handle: a stack that held 200,000 elements
+// took a dozen blocks, 3 MiB.
+TEST(StackStorage, DestroyGivesBackEveryBlock) {
+    const size_t before = heap_in_use();
+    stack *s = create_stack();
+    for (int32_t i = 0; i < 200000; i++) {
+        push_stack(s, number(i));
+    }
+    destroy_stack(s);
+    // The allocator keeps a few freed small chunks in caches that it counts as in use.
+    EXPECT_LE(heap_in_use(), before + 4096);
 }
 
-TEST_F(Stack, PopOfEmptiedStackFailsItsAssertion) {
-    push_stack(s, number(1));
-    pop_stack(s);
-    EXPECT_EXIT(pop_stack(s), testing::KilledBySignal(SIGABRT), empty_pop);
+// The block-size policy of llstack.h, seen from inside: the first block holds 32 nodes, each next
+// one twice as many up to 65,536, and every block after that as many; every node of a block but its
+// first, which links the blocks, is handed out.
+TEST(StackStorage, BlocksDoubleFrom32NodesUpToTheCap) {
+    stack storage{};
+    init_stack(&storage);
+    std::vector<size_t> sizes;
+    std::vector<size_t> handed_out;
+    for (int block = 0; block < 14; block++) {
+        size_t nodes = 0;
+        do { // takes every node of the newest block, so that the next call needs a new one
+            stack_node *chain = fresh_nodes(&storage);
+            ASSERT_NE(chain, nullptr);
+            for (; chain != nullptr; chain = chain->next) {
+                nodes++;
+            }
+        } while (storage.unused != storage.unused_end);
+        sizes.push_back(static_cast<size_t>(storage.unused_end - storage.blocks));
+        handed_out.push_back(nodes + 1);
+    }
+    std::vector<size_t> expected;
+    for (size_t nodes = 32; nodes <= 65536; nodes *= 2) {
+        expected.push_back(nodes);
+    }
+    expected.push_back(65536);
+    expected.push_back(65536);
+    EXPECT_EQ(sizes, expected);
+    EXPECT_EQ(handed_out, expected);
+    release_storage(&storage);
+    EXPECT_EQ(storage.blocks, nullptr);
+    EXPECT_EQ(storage.block_nodes, 32U) << "storage given back starts again from the first size";
 }
 
 } // namespace
