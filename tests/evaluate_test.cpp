@@ -22,6 +22,8 @@
 
 namespace {
 
+using e = eval_error;
+
 // Values: what process gives, and the state it leaves.
 
 struct value_case {
@@ -279,41 +281,50 @@ TEST(PerformOperation, RejectsEverySymbolButTheFour) {
 struct fatal_case {
     const char *text;
     const char *message;
+    eval_error error; // and the place that the library call hands back
+    size_t offset;
 };
 
 // Every fatal message goes to standard output, nothing to standard error, and the status is 1.
 TEST(Process, EndsWithMessageAndStatusOne) {
     const fatal_case cases[] = {
-        {"1 % 2", "You should never have come here, % \n"},
-        {"2 * (3 + 4)", "You should never have come here, 4 \n"},
-        {"1 + 2 % 3", "You should never have come here, % \n"},
-        {"1 % 2 @ 3", "You should never have come here, @ \n"}, // the incoming symbol is named first
-        {"1 $ 2", "Sir, you have a bug, $ \n"},
-        {"1 / 0", "Division by zero: 1 / 0 \n"},
-        {"5 / ( 3 - 3 )", "Division by zero: 5 / 0 \n"},
-        {"0 / 0", "Division by zero: 0 / 0 \n"},
-        {"2147483647 + 1", "Overflow: 2147483647 + 1 \n"},
-        {"-2147483648 - 1", "Overflow: -2147483648 - 1 \n"},
-        {"-2147483647 - 1 - 1", "Overflow: -2147483648 - 1 \n"}, // an intermediate result
-        {"65536 * 32768", "Overflow: 65536 * 32768 \n"},
-        {"-2147483648 * -1", "Overflow: -2147483648 * -1 \n"},
-        {"-2147483648 / -1", "Overflow: -2147483648 / -1 \n"},
-        {"2147483648", "Operand out of range: 2147483648 \n"},
-        {"-2147483649 + 1", "Operand out of range: -2147483649 \n"},
-        {"1 + 99999999999999999999999abc", "Operand out of range: 99999999999999999999999abc \n"},
+        {"1 % 2", "You should never have come here, % \n", e::unknown_operator, 2},
+        {"2 * (3 + 4)", "You should never have come here, 4 \n", e::unknown_operator, 9},
+        {"1 + 2 % 3", "You should never have come here, % \n", e::unknown_operator, 6},
+        // The incoming symbol is named first.
+        {"1 % 2 @ 3", "You should never have come here, @ \n", e::unknown_operator, 6},
+        {"1 $ 2", "Sir, you have a bug, $ \n", e::unknown_operator, 2},
+        {"1 / 0", "Division by zero: 1 / 0 \n", e::division_by_zero, 2},
+        {"5 / ( 3 - 3 )", "Division by zero: 5 / 0 \n", e::division_by_zero, 2},
+        {"0 / 0", "Division by zero: 0 / 0 \n", e::division_by_zero, 2},
+        {"2147483647 + 1", "Overflow: 2147483647 + 1 \n", e::overflow, 11},
+        {"-2147483648 - 1", "Overflow: -2147483648 - 1 \n", e::overflow, 12},
+        {"-2147483647 - 1 - 1", "Overflow: -2147483648 - 1 \n", e::overflow, 16}, // an intermediate result
+        {"65536 * 32768", "Overflow: 65536 * 32768 \n", e::overflow, 6},
+        {"-2147483648 * -1", "Overflow: -2147483648 * -1 \n", e::overflow, 12},
+        {"-2147483648 / -1", "Overflow: -2147483648 / -1 \n", e::overflow, 12},
+        {"2147483648", "Operand out of range: 2147483648 \n", e::operand_out_of_range, 0},
+        {"-2147483649 + 1", "Operand out of range: -2147483649 \n", e::operand_out_of_range, 0},
+        {"1 + 99999999999999999999999abc", "Operand out of range: 99999999999999999999999abc \n",
+         e::operand_out_of_range, 4},
         // A ")" with no "(" open would leave operators that the end marker never reduces.
-        {"1 + 2 ) * 3", "Bracket level out of range: ) \n"},
-        {") 1 / 0", "Bracket level out of range: ) \n"},
-        {") 2147483647 + 1", "Bracket level out of range: ) \n"},
-        {") 1 +", "Bracket level out of range: ) \n"},
-        {"( 1 ) ) + 2", "Bracket level out of range: ) \n"},
-        {"2 $ )", "Bracket level out of range: ) \n"}, // before the $ is ever reduced
+        {"1 + 2 ) * 3", "Bracket level out of range: ) \n", e::bracket_out_of_range, 6},
+        {") 1 / 0", "Bracket level out of range: ) \n", e::bracket_out_of_range, 0},
+        {") 2147483647 + 1", "Bracket level out of range: ) \n", e::bracket_out_of_range, 0},
+        {") 1 +", "Bracket level out of range: ) \n", e::bracket_out_of_range, 0},
+        {"( 1 ) ) + 2", "Bracket level out of range: ) \n", e::bracket_out_of_range, 6},
+        // Before the $ is ever reduced.
+        {"2 $ )", "Bracket level out of range: ) \n", e::bracket_out_of_range, 4},
     };
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.text);
         expect_ending(process_in_child(c.text), c.message, "", 1);
-        // The library call hands back the same words, without the line's end.
-        EXPECT_EQ(evaluate_text(c.text).message + " \n", c.message);
+        // The library call hands back the same words, without the line's end, its kind and the
+        // place of the token that they are about.
+        const evaluation result = evaluate_text(c.text);
+        EXPECT_EQ(result.message + " \n", c.message);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.offset, c.offset);
     }
 }
 
@@ -344,9 +355,10 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
     const struct {
         const char *text;
         const char *operation;
+        size_t offset; // that the library call hands back: the operator, or the text's length
     } cases[] = {
-        {"", "top_stack"},    {"    ", "top_stack"},    {"( )", "top_stack"},
-        {"1 +", "pop_stack"}, {"1 + 2 *", "pop_stack"},
+        {"", "top_stack", 0},    {"    ", "top_stack", 4},    {"( )", "top_stack", 3},
+        {"1 +", "pop_stack", 2}, {"1 + 2 *", "pop_stack", 2}, // 1 * 2 is reduced, then + lacks one
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -354,7 +366,10 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);
-        EXPECT_EQ(evaluate_text(c.text).error, eval_error::missing_operand);
+        const evaluation handed_back = evaluate_text(c.text);
+        EXPECT_EQ(handed_back.error, eval_error::missing_operand);
+        EXPECT_EQ(handed_back.message, "Missing operand");
+        EXPECT_EQ(handed_back.offset, c.offset);
     }
 }
 

@@ -143,10 +143,12 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
         std::string(expected_output).substr(0, std::string(expected_output).find('\n') + 1);
     int out_of_memory = 0;
     bool ran = false;
+    outcome before_main{}; // the last run that ended before the first line
     for (bytes -= coarse; !HasFailure(); bytes += 4 * kib) {
         SCOPED_TRACE(std::to_string(bytes / kib) + " KiB");
         const outcome run = run_within(bytes);
         if (!ran && run.out.empty()) {
+            before_main = run;
             continue;
         }
         ran = true;
@@ -159,6 +161,9 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     }
     close(null);
     printf("%d limits ended in Out of memory, up to %zu KiB\n", out_of_memory, bytes / kib);
+    EXPECT_GT(out_of_memory, 0) << "no limit ended in the program's own Out of memory; the last run that "
+                                   "wrote nothing ended with status "
+                                << before_main.status << " and wrote to standard error: " << before_main.err;
 }
 
 } // namespace

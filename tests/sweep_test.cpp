@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Mostly malformed text, each evaluated in a child process: whatever the text, the run must end
-// in one of the evaluator's defined ways. In the sanitizer build this also means no report.
+// in one of the evaluator's defined ways, and in the one that the independent vector evaluator
+// gives. In the sanitizer build this also means no report.
 #include <csignal>
 #include <random>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "reference.h"
 #include "support.h"
 
 namespace {
@@ -87,8 +91,35 @@ std::string undefined_ending(const outcome &run) {
            "\", standard error \"" + run.err.substr(0, 2000) + "\"";
 }
 
+// How the vector evaluator of support/ ends on `text`, which shares no code with process.
+ending reference_ending(const std::string &text) {
+    static vector_stacks stacks;
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    return vector_evaluate(&stacks, copy.data());
+}
+
+// The run ends in a defined way, and in the same one as the reference: the same value, the same
+// message, or the same operation's assertion.
 void expect_defined_ending(const std::string &text) {
-    EXPECT_EQ(undefined_ending(process_in_child(text)), "");
+    const outcome run = process_in_child(text);
+    EXPECT_EQ(undefined_ending(run), "");
+    const ending expected = reference_ending(text);
+    switch (expected.kind) {
+    case ending_kind::value:
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, std::to_string(expected.value));
+        break;
+    case ending_kind::message:
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.substr(0, 200), expected.message.substr(0, 200)); // a long token: a short report
+        EXPECT_TRUE(run.out == expected.message) << "the messages differ after their first 200 bytes";
+        break;
+    case ending_kind::assertion:
+        EXPECT_EQ(run.status, 128 + SIGABRT);
+        EXPECT_THAT(run.err, testing::ContainsRegex(assertion_report(expected.operation)));
+        break;
+    }
 }
 
 // Pieces that malformed text is made of: operators the evaluator knows and does not, brackets on
