@@ -128,7 +128,7 @@ TEST(Process, SplitsTheTextInPlace) {
 
 // The level a caller left in `blevel` is where the text starts, and priorities rank there as at 0.
 TEST(Process, RanksPrioritiesFromTheStartingLevel) {
-    const struct {
+    const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
         int32_t level;
         const char *text;
         int32_t value;
@@ -278,10 +278,21 @@ TEST(PerformOperation, RejectsEverySymbolButTheFour) {
 // Fatal endings: the messages, the level's bounds, missing operands, a message that cannot be
 // written.
 
+// The library call hands back the error: its kind, its words (the message without the line's end)
+// and the place of the token they are about.
+void expect_handed_back(const char *text, eval_error error, const std::string &words, size_t offset) {
+    const evaluation result = evaluate_text(text);
+    EXPECT_EQ(result.error, error);
+    EXPECT_EQ(result.message, words);
+    EXPECT_EQ(result.offset, offset);
+}
+
+// A text that ends the classic interface with a message; the library call hands back the same
+// words with a kind and the place of the token they are about.
 struct fatal_case {
     const char *text;
     const char *message;
-    eval_error error; // and the place that the library call hands back
+    eval_error error;
     size_t offset;
 };
 
@@ -319,12 +330,8 @@ TEST(Process, EndsWithMessageAndStatusOne) {
     for (const fatal_case &c : cases) {
         SCOPED_TRACE(c.text);
         expect_ending(process_in_child(c.text), c.message, "", 1);
-        // The library call hands back the same words, without the line's end, its kind and the
-        // place of the token that they are about.
-        const evaluation result = evaluate_text(c.text);
-        EXPECT_EQ(result.message + " \n", c.message);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.offset, c.offset);
+        const std::string message = c.message;
+        expect_handed_back(c.text, c.error, message.substr(0, message.size() - 2), c.offset);
     }
 }
 
@@ -366,10 +373,7 @@ TEST(Process, MissingOperandsEndInTheStackAssertion) {
         EXPECT_EQ(result.out, "");
         EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report(c.operation)));
         EXPECT_EQ(result.status, 128 + SIGABRT);
-        const evaluation handed_back = evaluate_text(c.text);
-        EXPECT_EQ(handed_back.error, eval_error::missing_operand);
-        EXPECT_EQ(handed_back.message, "Missing operand");
-        EXPECT_EQ(handed_back.offset, c.offset);
+        expect_handed_back(c.text, e::missing_operand, "Missing operand", c.offset);
     }
 }
 

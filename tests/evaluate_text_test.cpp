@@ -73,7 +73,7 @@ TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
 // never be read past. Every prefix of one text, each with its own ending.
 TEST(EvaluateText, ReadsNoByteBeyondTheText) {
     const std::string text = "1 + 2 * 345";
-    const struct {
+    const struct { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
         eval_error error;
         size_t offset;
         int32_t value;

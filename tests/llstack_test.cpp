@@ -137,6 +137,11 @@ TEST_F(Stack, PrintOnEmptyStackMakesNoCall) {
 const std::string empty_top = assertion_report("top_stack");
 const std::string empty_pop = assertion_report("pop_stack");
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the branches are EXPECT_EXIT's own
+void expect_assertion(stack *s, stack_data (*operation)(stack *), const std::string &report) {
+    EXPECT_EXIT(operation(s), testing::KilledBySignal(SIGABRT), report);
+}
+
 TEST_F(Stack, TopOrPopOfAnEmptyStackFailsItsAssertion) {
     const struct {
         const char *name;
@@ -154,7 +159,7 @@ TEST_F(Stack, TopOrPopOfAnEmptyStackFailsItsAssertion) {
             push_stack(s, number(1));
             pop_stack(s);
         }
-        EXPECT_EXIT(c.operation(s), testing::KilledBySignal(SIGABRT), c.report);
+        expect_assertion(s, c.operation, c.report);
     }
 }
 
@@ -173,32 +178,40 @@ TEST(StackStorage, DestroyGivesBackEveryBlock) {
     EXPECT_LE(heap_in_use(), before + 4096);
 }
 
+// Takes every node of the block that the next call to fresh_nodes adds, one chain at a time, and
+// returns how many it handed out; 0 on an exhausted heap.
+size_t hand_out_next_block(stack *storage) {
+    size_t nodes = 0;
+    do {
+        stack_node *chain = fresh_nodes(storage);
+        if (chain == nullptr) {
+            return 0;
+        }
+        for (; chain != nullptr; chain = chain->next) {
+            nodes++;
+        }
+    } while (storage->unused != storage->unused_end);
+    return nodes;
+}
+
 // The block-size policy of llstack.h, seen from inside: the first block holds 32 nodes, each next
 // one twice as many up to 65,536, and every block after that as many; every node of a block but its
 // first, which links the blocks, is handed out.
 TEST(StackStorage, BlocksDoubleFrom32NodesUpToTheCap) {
-    stack storage{};
-    init_stack(&storage);
-    std::vector<size_t> sizes;
-    std::vector<size_t> handed_out;
-    for (int block = 0; block < 14; block++) {
-        size_t nodes = 0;
-        do { // takes every node of the newest block, so that the next call needs a new one
-            stack_node *chain = fresh_nodes(&storage);
-            ASSERT_NE(chain, nullptr);
-            for (; chain != nullptr; chain = chain->next) {
-                nodes++;
-            }
-        } while (storage.unused != storage.unused_end);
-        sizes.push_back(static_cast<size_t>(storage.unused_end - storage.blocks));
-        handed_out.push_back(nodes + 1);
-    }
     std::vector<size_t> expected;
     for (size_t nodes = 32; nodes <= 65536; nodes *= 2) {
         expected.push_back(nodes);
     }
     expected.push_back(65536);
     expected.push_back(65536);
+    stack storage{};
+    init_stack(&storage);
+    std::vector<size_t> sizes;
+    std::vector<size_t> handed_out;
+    for (size_t block = 0; block < expected.size(); block++) {
+        handed_out.push_back(hand_out_next_block(&storage) + 1);
+        sizes.push_back(static_cast<size_t>(storage.unused_end - storage.blocks));
+    }
     EXPECT_EQ(sizes, expected);
     EXPECT_EQ(handed_out, expected);
     release_storage(&storage);

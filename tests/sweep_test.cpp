@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "reference.h"
@@ -65,7 +64,13 @@ bool is_message(std::string_view out) {
     return false;
 }
 
-// Returns "" when `run` (from evaluate_in_child) ended in one of the evaluator's defined ways: a
+// A run's ending in a few lines, however much it wrote.
+std::string described(const outcome &run) {
+    return "status " + std::to_string(run.status) + ", standard output \"" + run.out.substr(0, 200) +
+           "\", standard error \"" + run.err.substr(0, 2000) + "\"";
+}
+
+// Returns "" when `run` (from process_in_child) ended in one of the evaluator's defined ways: a
 // value; one of its messages on standard output with status 1; or the stack's assertion report
 // and an abort. Otherwise says what was wrong.
 std::string undefined_ending(const outcome &run) {
@@ -84,11 +89,7 @@ std::string undefined_ending(const outcome &run) {
     default:
         break;
     }
-    if (defined) {
-        return "";
-    }
-    return "status " + std::to_string(run.status) + ", standard output \"" + run.out.substr(0, 200) +
-           "\", standard error \"" + run.err.substr(0, 2000) + "\"";
+    return defined ? "" : described(run);
 }
 
 // How the vector evaluator of support/ ends on `text`, which shares no code with process.
@@ -99,27 +100,34 @@ ending reference_ending(const std::string &text) {
     return vector_evaluate(&stacks, copy.data());
 }
 
-// The run ends in a defined way, and in the same one as the reference: the same value, the same
-// message, or the same operation's assertion.
+// Returns "" when `run` ended as the reference does on the same text: with the same value, the
+// same message, or the assertion of the same operation. Otherwise says how each ended.
+std::string unlike_reference(const outcome &run, const ending &expected) {
+    bool same = false;
+    std::string wanted;
+    switch (expected.kind) {
+    case ending_kind::value:
+        same = run.status == 0 && run.out == std::to_string(expected.value);
+        wanted = "the value " + std::to_string(expected.value);
+        break;
+    case ending_kind::message:
+        same = run.status == 1 && run.out == expected.message;
+        wanted = "the message \"" + expected.message.substr(0, 200) + "\"";
+        break;
+    case ending_kind::assertion:
+        same = run.status == 128 + SIGABRT &&
+               std::regex_search(run.err, std::regex(assertion_report(expected.operation)));
+        wanted = "the assertion in " + expected.operation;
+        break;
+    }
+    return same ? "" : "the reference gives " + wanted + "; process: " + described(run);
+}
+
+// The run ends in a defined way, and in the same one as the reference.
 void expect_defined_ending(const std::string &text) {
     const outcome run = process_in_child(text);
     EXPECT_EQ(undefined_ending(run), "");
-    const ending expected = reference_ending(text);
-    switch (expected.kind) {
-    case ending_kind::value:
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, std::to_string(expected.value));
-        break;
-    case ending_kind::message:
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out.substr(0, 200), expected.message.substr(0, 200)); // a long token: a short report
-        EXPECT_TRUE(run.out == expected.message) << "the messages differ after their first 200 bytes";
-        break;
-    case ending_kind::assertion:
-        EXPECT_EQ(run.status, 128 + SIGABRT);
-        EXPECT_THAT(run.err, testing::ContainsRegex(assertion_report(expected.operation)));
-        break;
-    }
+    EXPECT_EQ(unlike_reference(run, reference_ending(text)), "");
 }
 
 // Pieces that malformed text is made of: operators the evaluator knows and does not, brackets on
