@@ -157,6 +157,13 @@ static evaluation evaluate_on(std::string_view first, std::string_view second, s
     return ending;
 }
 
+// The words of an exhausted heap, made when the library call is loaded: handing back a copy needs
+// no heap with either std::string ABI (a short string, or a shared one). Here, not with the
+// failures, so that a program that never calls evaluate_text, such as the evaluator's own, links
+// none of this: under the older ABI the words take the heap at load, and a program loaded with
+// none to spare would end there.
+static const std::string out_of_memory_words = out_of_memory_text;
+
 evaluation evaluate_two_readings(std::string_view first, std::string_view second) noexcept {
     stack nums{};
     stack ops{};

@@ -2,9 +2,6 @@
 #include "failure.h"
 
 #include <cstdio>
-#include <string>
-
-const std::string out_of_memory_words = "Out of memory";
 
 // Each case gives the kind and the words together, its format a literal that the compiler checks
 // against the arguments.
@@ -48,7 +45,7 @@ description describe(const failure &f) {
         break;
     case fault::no_memory:
         d.kind = eval_error::out_of_memory;
-        length = snprintf(d.head, sizeof d.head, "%s", out_of_memory_words.c_str());
+        length = snprintf(d.head, sizeof d.head, "%s", out_of_memory_text);
         break;
     }
     d.head_length = static_cast<size_t>(length);

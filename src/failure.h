@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "evaluate.h"
 
@@ -45,12 +44,11 @@ struct description {
     size_t quoted_length;
 };
 
+// The words of an exhausted heap, which evaluate_text keeps ready as a string too.
+inline constexpr char out_of_memory_text[] = "Out of memory";
+
 // Returns the kind and words of `f`; for fault::none, eval_error::none and no words. The quoted
 // token is read where `f.token` points, so it must still be there.
 description describe(const failure &f);
-
-// The words of an exhausted heap, made when the library is loaded: a copy of them needs no heap
-// with either std::string ABI (a short string, or a shared one).
-extern const std::string out_of_memory_words;
 
 #endif
