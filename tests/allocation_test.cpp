@@ -16,6 +16,7 @@
 #include "evaluations.h"
 #include "failing_alloc.h"
 #include "heap.h"
+#include "support.h"
 
 namespace {
 
@@ -142,14 +143,6 @@ TEST(FailingAlloc, FailingReallocKeepsTheBlock) {
     free(block); // NOLINT(cppcoreguidelines-no-malloc)
 }
 
-std::string repeated(const std::string &part, int times) {
-    std::string text;
-    for (int i = 0; i < times; i++) {
-        text += part;
-    }
-    return text;
-}
-
 struct heap_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
     const char *name;
     std::string text;
@@ -163,7 +156,7 @@ using e = eval_error;
 // the window, which takes a copy on the heap; and an error after the first piece.
 const heap_case heap_cases[] = {
     {"a value", "1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", e::none, 0},
-    {"300 levels deep", repeated("1 + ( ", 300) + "1", e::none, 0},
+    {"300 levels deep", repeat("1 + ( ", 300) + "1", e::none, 0},
     {"unknown operator", "1 x 2", e::unknown_operator, 2},
     {"the end marker reduced", "1 $ 2", e::unknown_operator, 2},
     {"bracket level", ") 1", e::bracket_out_of_range, 0},
@@ -174,7 +167,7 @@ const heap_case heap_cases[] = {
     {"no operand at all", "( )", e::missing_operand, 3},
     {"a long token", "1 + " + std::string(5000, '0') + "7", e::none, 0},
     {"a long token out of range", "1 + " + std::string(5000, '9'), e::operand_out_of_range, 4},
-    {"an error after the first piece", repeated("1 + ", 1100) + "6 / 0", e::division_by_zero, 4402},
+    {"an error after the first piece", repeat("1 + ", 1100) + "6 / 0", e::division_by_zero, 4402},
 };
 
 // What the call hands back on an exhausted heap.

@@ -18,17 +18,15 @@ outcome process_in_child(const std::string &text) {
     return run_in_child([&] { printf("%d", process_text(text)); });
 }
 
-std::string nested_sum(size_t depth, bool closed) {
-    const std::string_view opening = "1 + ( ";
-    const std::string_view closing = " )";
+std::string repeat(std::string_view piece, size_t times) {
     std::string text;
-    text.reserve(depth * (opening.size() + closing.size()) + 1);
-    for (size_t i = 0; i < depth; i++) {
-        text += opening;
-    }
-    text += '1';
-    for (size_t i = 0; closed && i < depth; i++) {
-        text += closing;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; i++) {
+        text += piece;
     }
     return text;
+}
+
+std::string nested_sum(size_t depth, bool closed) {
+    return repeat("1 + ( ", depth) + "1" + (closed ? repeat(" )", depth) : "");
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "child.h"
 #include "fresh_state.h"
@@ -16,6 +17,9 @@ int32_t process_text(const std::string &text);
 
 // `process_text` in a child, for the texts that end the process.
 outcome process_in_child(const std::string &text);
+
+// `piece` written `times` times over.
+std::string repeat(std::string_view piece, size_t times);
 
 // 1 + ( 1 + ( ... 1 ) ), `depth` levels deep, worth depth + 1; with `closed` false the brackets are
 // left open, which the end marker closes, so the value is the same.

@@ -168,15 +168,6 @@ TEST(Sweep, RandomMalformedTextEndsInADefinedWay) {
     }
 }
 
-std::string repeat(const std::string &piece, size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; i++) {
-        text += piece;
-    }
-    return text;
-}
-
 TEST(Sweep, ExtremeShapesEndInADefinedWay) {
     const size_t deep = 100000;
     const std::string nested = nested_sum(deep);

@@ -8,6 +8,7 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "support.h"
 #include "two_readings.h"
 
 namespace {
@@ -22,19 +23,11 @@ struct readings_case { // NOLINT(clang-analyzer-optin.performance.Padding): a ta
     int32_t value;
 };
 
-std::string repeated(const std::string &part, int times) {
-    std::string text;
-    for (int i = 0; i < times; i++) {
-        text += part;
-    }
-    return text;
-}
-
 using e = eval_error;
 
 const std::string nines(5000, '9'); // longer than the window: a piece of its own, copied to the heap
 const std::string eights(5000, '8');
-const std::string long_sum = repeated("1 + ", 1100); // the next token is past the first piece
+const std::string long_sum = repeat("1 + ", 1100); // the next token is past the first piece
 
 // Where the second reading fails as the first did, in kind and words, it finds the place. Where it
 // fails otherwise or not at all, the first reading's kind and words stand, at offset 0, and never
