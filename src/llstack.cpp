@@ -51,6 +51,23 @@ static bool add_block(stack *s) {
     return true;
 }
 
+// Links the nodes from `first` up to `end` in order, the last to null. Four at a time: a deep text
+// links every node it holds once, and a loop of one link a step spends more on its steps than on
+// the links.
+static void link_chain(stack_node *first, const stack_node *end) {
+    stack_node *node = first;
+    for (; end - node > 4; node += 4) {
+        node[0].next = node + 1;
+        node[1].next = node + 2;
+        node[2].next = node + 3;
+        node[3].next = node + 4;
+    }
+    for (; end - node > 1; node++) {
+        node->next = node + 1;
+    }
+    node->next = nullptr;
+}
+
 stack_node *fresh_nodes(stack *s) {
     if (s->unused == s->unused_end && !add_block(s)) {
         return nullptr;
@@ -58,12 +75,7 @@ stack_node *fresh_nodes(stack *s) {
     stack_node *const chain = s->unused;
     const auto left = static_cast<size_t>(s->unused_end - chain);
     stack_node *const end = chain + std::min(left, chain_nodes);
-    stack_node *next = nullptr;
-    for (stack_node *node = end; node != chain;) { // linked from the end, so each points on
-        --node;
-        node->next = next;
-        next = node;
-    }
+    link_chain(chain, end);
     s->unused = end;
     return chain;
 }
