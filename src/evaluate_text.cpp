@@ -164,11 +164,17 @@ static evaluation evaluate_on(std::string_view first, std::string_view second, s
 // none to spare would end there.
 static const std::string out_of_memory_words = out_of_memory_text;
 
+// Each stack's first nodes are in the call's frame: a call whose stacks never hold more than this
+// many elements at once takes no heap for them.
+static constexpr size_t frame_nodes = 64;
+
 evaluation evaluate_two_readings(std::string_view first, std::string_view second) noexcept {
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
     stack nums{};
     stack ops{};
-    init_stack(&nums);
-    init_stack(&ops);
+    init_stack_on(&nums, num_nodes, frame_nodes);
+    init_stack_on(&ops, op_nodes, frame_nodes);
     evaluation result{};
     try {
         result = evaluate_on(first, second, &nums, &ops);

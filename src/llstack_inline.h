@@ -19,6 +19,26 @@ struct held_stack {
 // Sets up `s` as an empty stack with no storage yet, wherever the record lives.
 void init_stack(stack *s);
 
+// The nodes that init_stack_on links for a stack's first pushes.
+constexpr size_t first_chain_nodes = 4;
+
+// Sets up `s` as an empty stack whose first `count` nodes, at least first_chain_nodes, are the
+// caller's `nodes`, which outlive every use of `s`; when they are used up, storage comes from the
+// heap as for any stack, and release_storage gives back only that. Only the first few are linked
+// here: enough for a short run to call nothing for its nodes, and no more for it to pay for.
+inline void init_stack_on(stack *s, stack_node *nodes, size_t count) {
+    for (size_t i = 0; i + 1 < first_chain_nodes; i++) {
+        nodes[i].next = &nodes[i + 1];
+    }
+    nodes[first_chain_nodes - 1].next = nullptr;
+    s->top = nullptr;
+    s->free_nodes = nodes;
+    s->blocks = nullptr;
+    s->unused = nodes + first_chain_nodes;
+    s->unused_end = nodes + count;
+    s->block_nodes = 2 * count;
+}
+
 // Gives back every block of `s`'s storage; the record itself stays the caller's.
 void release_storage(stack *s);
 

@@ -211,7 +211,7 @@ void expect_run_failing_from(const heap_case &c, const evaluation &expected, uin
     EXPECT_EQ(run.status, 0) << run.err;
     if (k == total + 1) { // nothing failed
         EXPECT_EQ(run.out, own);
-    } else if (k == 1) { // the call can do nothing without its first block
+    } else if (k == 1) { // the call can do nothing without its first allocation
         EXPECT_EQ(run.out, exhausted);
     } else {
         EXPECT_THAT(run.out, testing::AnyOf(exhausted, own));
@@ -234,22 +234,6 @@ TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
             expect_run_failing_from(c, expected, k, total);
         }
     }
-}
-
-// The call's first allocation is the operand stack's block, for the 7; its second the operator
-// stack's, for the end marker, which is no token of the text: its failure is at offset 0.
-TEST(EvaluateText, EndMarkerOnAnExhaustedHeapIsAtOffsetZero) {
-    if (heap_is_sanitized()) {
-        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
-    }
-    const outcome run = run_in_child([] {
-        fail_allocations_from(2);
-        const evaluation result = evaluate_text("7");
-        allow_allocations();
-        printf("%s|%s|%zu|%d", result.error == e::out_of_memory ? "out_of_memory" : "another kind",
-               result.message.c_str(), result.offset, result.value);
-    });
-    expect_ending(run, "out_of_memory|Out of memory|0|0", "", 0);
 }
 
 } // namespace
