@@ -2,7 +2,6 @@
 // The library call: evaluate_text, on stacks of its own in the call's frame, reading the text
 // through a window. It hands every ending back: the value, or the kind, words and place of what
 // stopped it, and never ends the process.
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -75,14 +74,14 @@ static size_t piece_length(std::string_view rest) {
 template <typename Mode>
 static bool read_text(std::string_view text, Mode &mode, stack *nums, stack *ops, int32_t *value,
                       failure *failed, std::string *kept) {
-    const size_t length = std::min(text.size(), text.find('\0'));
+    size_t length = text.size(); // until a zero byte ends the text sooner
     char window[window_size + 1];
     std::string long_piece;
     machine m = hold_machine(nums, ops, 0);
     bool expecting_operand = true;
     bool ok = true;
     for (size_t start = 0; ok && start < length;) {
-        const size_t piece = piece_length(text.substr(start, length - start));
+        const size_t piece = piece_length(text.substr(start));
         char *copy = window;
         if (piece > window_size) {
             long_piece.resize(piece);
@@ -95,9 +94,12 @@ static bool read_text(std::string_view text, Mode &mode, stack *nums, stack *ops
             mode.segment_offset = start;
         }
         // Fresh stacks: operands cover operators, so the reductions need no check.
-        ok = scan_in_registers<false>(m, mode, copy, expecting_operand) != nullptr;
+        const char *const stopped = scan_in_registers<false>(m, mode, copy, expecting_operand);
+        ok = stopped != nullptr;
         if (!ok) {
             keep_token(&m.failed, kept);
+        } else if (stopped != copy + piece) { // the scan met a zero byte, which ends the text
+            length = start + static_cast<size_t>(stopped - copy);
         }
         start += piece;
     }
