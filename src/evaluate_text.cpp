@@ -188,6 +188,64 @@ evaluation evaluate_two_readings(std::string_view first, std::string_view second
     return result;
 }
 
+// Texts up to this many bytes are read whole, by a function of their own with the loop inlined.
+static constexpr size_t short_text = 512;
+
+// Copies `n` bytes: up to 16 in two moves that may overlap, where a call of memcpy and its choice of
+// method would cost about as much as the copy; more by memcpy.
+[[gnu::always_inline]] static inline void copy_short(char *to, const char *from, size_t n) {
+    if (n > 16) {
+        memcpy(to, from, n);
+    } else if (n >= 8) {
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; i++) {
+            to[i] = from[i];
+        }
+    }
+}
+
+// A short text read in one piece, its copy and its stacks' first nodes in this frame, the loop
+// inlined, so that the machine lives in this function's registers and is never copied. Returns
+// whether it gave a value. A text that fails is read again by the general path, which finds the
+// words and the place: the cost of an error is not the common call's.
+static bool evaluate_short(std::string_view text, int32_t *value) {
+    char copy[short_text + 1];
+    char *const end = copy + text.size();
+    copy_short(copy, text.data(), text.size());
+    *end = '\0';
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): init_stack_on sets every field, and
+    stack nums; // zeros first would cost a short call 8 instructions
+    stack ops;  // NOLINT(cppcoreguidelines-pro-type-member-init): as nums
+    init_stack_on(&nums, num_nodes, frame_nodes);
+    init_stack_on(&ops, op_nodes, frame_nodes);
+    machine m = hold_machine(&nums, &ops, 0);
+    text_mode mode;
+    bool expecting_operand = true;
+    // Fresh stacks: operands cover operators, so the reductions need no check.
+    const bool ok = scan_tokens<false>(m, mode, copy, expecting_operand) != nullptr &&
+                    finish(m, mode, expecting_operand, 0, value);
+    if (nums.blocks != nullptr) {
+        release_storage(&nums);
+    }
+    if (ops.blocks != nullptr) {
+        release_storage(&ops);
+    }
+    return ok;
+}
+
 evaluation evaluate_text(std::string_view text) noexcept {
+    if (text.size() <= short_text) {
+        int32_t value = 0;
+        if (evaluate_short(text, &value)) {
+            return {value, eval_error::none, 0, {}};
+        }
+    }
     return evaluate_two_readings(text, text);
 }

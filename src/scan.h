@@ -2,9 +2,10 @@
 // scan: the loop that both entries share, and the machine it runs on. Internal to the library.
 //
 //   process, process_operator (process.cpp)      evaluate_text (evaluate_text.cpp)
-//     on the globals; cut tokens in place          on stacks of its own; reads the text through a
-//                                                  window, piece by piece, and after an error reads
-//                                                  it again, keeping places, to find where
+//     on the globals; cut tokens in place          on stacks of its own: a short text in one
+//                                                  piece, a longer one through a window, piece by
+//                                                  piece; after an error it reads the text again,
+//                                                  keeping places, to find where
 //              \                                  /
 //               scan_in_registers: the machine copied into locals, then
 //               scan_tokens: operand due / operator due, token by token
@@ -13,12 +14,14 @@
 //                 operators  take_operator -> reduce -> operate (operators.h)
 //               finish: the end marker reduces what is pending; the value is on top
 //
-// The loop is built four times, for a mode (which says whether tokens are cut and places kept) and
-// for whether reductions check for their operands:
+// The loop is built five times, for a mode (which says whether tokens are cut and places kept), for
+// whether reductions check for their operands, and for where the machine lives:
 //   scan_in_registers<false, process_mode>   process, on stacks where operands cover operators
 //   scan_in_registers<true, process_mode>    process, on stacks filled by hand that may not
-//   scan_in_registers<false, text_mode>      evaluate_text
+//   scan_in_registers<false, text_mode>      evaluate_text, a text too long to be short
 //   scan_in_registers<false, locate_mode>    evaluate_text again after an error (evaluate_text.cpp)
+//   scan_tokens<false, text_mode>            inlined in evaluate_text's reading of a short text,
+//                                            where the machine is a local of the caller's already
 // A failure: the step that meets it records a `failure` in the machine (fails_with) and returns
 // false, and so does every step above it. The entry then reads it: process prints its words and
 // ends the process; evaluate_text hands back its kind, words and place (failure.h).
@@ -284,6 +287,7 @@ template <bool checked, typename Mode>
     int32_t result = 0;
     const fault f = operate(left, right, m.top_kind, &result);
     if (f != fault::none) [[unlikely]] {
+        // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
         return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right));
     }
     pop_held(m.nums);
