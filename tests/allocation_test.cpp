@@ -236,4 +236,51 @@ TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
     }
 }
 
+struct frame_case {
+    const char *name;
+    std::string text;
+    int32_t value;
+    bool takes_heap;
+};
+
+// Each stack's first 64 nodes are the call's own. A nested sum `depth` levels deep holds depth + 1
+// operands at once and depth operators, then the end marker alone: up to 63 levels, no allocation, on
+// the short path (512 bytes or fewer) and the general one alike; from 64 levels the operands take
+// a block, which the call gives back, on either path.
+const frame_case frame_cases[] = {
+    {"a lone operand", "7", 7, false},
+    {"30 levels", nested_sum(30), 31, false},
+    {"31 levels", nested_sum(31), 32, false},
+    {"62 levels", nested_sum(62), 63, false},
+    {"63 levels", nested_sum(63), 64, false},
+    {"63 levels, longer than a short text", nested_sum(63) + std::string(600, ' '), 64, false},
+    {"a flat sum of many pieces", "0" + repeat(" + 1", 5000), 5000, false},
+    {"64 levels", nested_sum(64), 65, true},
+    {"64 levels, longer than a short text", nested_sum(64) + std::string(600, ' '), 65, true},
+    {"1000 levels", nested_sum(1000), 1001, true},
+    {"80 levels never closed, a short text", repeat("1 + ( ", 80) + "1", 81, true},
+};
+
+void expect_heap_as_the_frame_allows(const frame_case &c) {
+    const int64_t blocks = live_blocks();
+    const uint64_t calls = allocation_calls();
+    const evaluation result = evaluate_text(c.text);
+    const uint64_t taken = allocation_calls() - calls;
+    const int64_t kept = live_blocks() - blocks; // read before a failure's words take heap
+    EXPECT_EQ(result.error, e::none) << result.message;
+    EXPECT_EQ(result.value, c.value);
+    EXPECT_EQ(taken > 0, c.takes_heap) << taken << " allocations";
+    EXPECT_EQ(kept, 0) << "blocks kept";
+}
+
+TEST(EvaluateText, TakesNoHeapWhileItsStacksFitTheFrame) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    for (const frame_case &c : frame_cases) {
+        SCOPED_TRACE(c.name);
+        expect_heap_as_the_frame_allows(c);
+    }
+}
+
 } // namespace

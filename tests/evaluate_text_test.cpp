@@ -122,6 +122,14 @@ TEST(EvaluateText, ReadsTextsOfManyPieces) {
         // The text ends in 4 / 2, which is reduced first.
         expect_evaluation(evaluate_text(text + " / ( 5 - 5 )"), eval_error::division_by_zero, text.size() + 1,
                           "Division by zero: 2 / 0", 0);
+        // A zero byte in a later piece ends the text there, after a token or inside one (4 / 20 is 0).
+        for (const char *last : {" ", "0"}) {
+            std::string longer = text + last;
+            longer += '\0';
+            longer += "5 / 0";
+            longer += many_pieces();
+            expect_evaluation(evaluate_text(longer), eval_error::none, 0, "", *last == ' ' ? 8001 : 7999);
+        }
     }
 }
 
