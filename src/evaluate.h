@@ -44,8 +44,10 @@ struct EVALUATE_STRING_ABI_TAG evaluation {
 // its operands; for a text with no operand at all, the text's length. After an exhausted heap,
 // also while the message is being made, `message` is "Out of memory" and `offset` 0.
 // It never ends the process, throws or writes anything; it leaves `text` as it is and uses
-// storage of its own, all given back before it returns. It touches none of the globals below,
-// so any number of threads may call it at once, also while another thread runs `process`.
+// storage of its own, all given back before it returns: none from the heap for a call that gives
+// a value while each of its two stacks, operands and pending operators, holds at most 64 elements
+// at once and no token is longer than 4096 bytes. It touches none of the globals below, so any
+// number of threads may call it at once, also while another thread runs `process`.
 EVALUATE_API evaluation evaluate_text(std::string_view text) noexcept;
 
 // The classic interface. Its state is these three globals, so it serves one thread: `process`

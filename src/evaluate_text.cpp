@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The library call: evaluate_text, on stacks of its own in the call's frame, reading the text
-// through a window. It hands every ending back: the value, or the kind, words and place of what
-// stopped it, and never ends the process.
+// The library call: evaluate_text, on stacks of its own whose first nodes are in the call's frame.
+// A short text is read whole by a function of its own; a longer one, and any text that fails,
+// through a window, piece by piece. It hands every ending back: the value, or the kind, words and
+// place of what stopped it, and never ends the process.
 #include <cstring>
 #include <new>
 #include <string>
