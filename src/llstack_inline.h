@@ -76,9 +76,9 @@ inline void store_stack(stack *s, held_stack held) {
 // Unlinks the top node onto the free list and returns its element. The stack must not be empty.
 [[gnu::always_inline]] inline stack_data pop_held(held_stack &held) {
     stack_node *node = held.top;
-    // The evaluator's loop inlined into a caller's frame loses, to the static analyzer, the order
-    // it keeps for an empty operator stack after the call that may fetch fresh nodes, and the
-    // analyzer then reduces operators that were never pushed.
+    // The static analyzer, following the evaluator's loop inlined into a caller's frame, loses the
+    // order that marks an empty operator stack across the call that may fetch fresh nodes, and
+    // then pops stacks that it takes for empty, which no caller does.
     held.top = node->next; // NOLINT(clang-analyzer-core.NullDereference)
     node->next = held.free_nodes;
     held.free_nodes = node;
