@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What one call costs a host program that evaluates many short texts: evaluate_text against the
 // recursive-descent evaluator in support/, one call per text, 4,096 texts of each size taken in
-// turn (one text timed over and over would be learned by the branch predictor). Before any
-// timing, both must give every text the value it was made with, or the run fails. The heap
-// allocations are counted by call_allocations, apart: this program keeps the C library's malloc,
-// as a host program does. bench/calls runs both, this one pinned to one core, and prints the table.
+// turn (one text timed over and over would be learned by the branch predictor), and as many of
+// each class of failing text. Before any timing, both must give every text its value, or, for a
+// failing text, the same words, or the run fails. The heap allocations are counted by
+// call_allocations, apart: this program keeps the C library's malloc, as a host program does.
+// bench/calls runs both, this one pinned to one core, and prints the table.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,31 +20,56 @@
 
 namespace {
 
-// The texts of each size in call_sizes, made and checked by main before any timing.
-std::vector<std::vector<sample>> texts_by_size;
+// The texts of each size in call_sizes, made and checked by main before any timing: those that
+// give a value, and those that fail.
+std::vector<std::vector<std::string>> values_by_size;
+std::vector<std::vector<std::string>> failing_by_size;
 
-// Ends the run unless both give every text its value (and so no error).
-void check_values(const call_size &size, const std::vector<sample> &texts) {
-    for (const sample &s : texts) {
-        const evaluation by_text = evaluate_text(s.text);
-        const std::optional<int32_t> by_descent = descent_evaluate(s.text);
-        if (by_text.error != eval_error::none || by_text.value != s.value || by_descent != s.value) {
-            fprintf(stderr, "%s tokens, %s: evaluate_text %d (%s), descent %s, made as %d\n", size.name,
-                    s.text.c_str(), by_text.value, by_text.message.c_str(),
-                    by_descent ? std::to_string(*by_descent).c_str() : "error", s.value);
-            exit(1);
-        }
-    }
+[[noreturn]] void disagree(const call_size &size, const std::string &text, const evaluation &by_text,
+                           const descent_ending &by_descent, const char *expected) {
+    fprintf(stderr, "%s tokens, %s: evaluate_text %d (%s), descent %s (%s), %s\n", size.name, text.c_str(),
+            by_text.value, by_text.message.c_str(), by_descent.ok ? std::to_string(by_descent.value).c_str() : "error",
+            by_descent.words.c_str(), expected);
+    exit(1);
 }
 
-// One iteration is one call for each text, in turn; the values are summed, so that no call can be
-// dropped. A lambda, not a function pointer, so that the loop calls its evaluator directly.
-template <typename Evaluate> void time_calls(benchmark::State &state, size_t size, Evaluate evaluate) {
-    const std::vector<sample> &texts = texts_by_size[size];
+// Ends the run unless both give every text its value.
+std::vector<std::string> checked_values(const call_size &size) {
+    std::vector<std::string> texts;
+    for (const sample &s : call_texts(size)) {
+        const evaluation by_text = evaluate_text(s.text);
+        const descent_ending by_descent = descent_evaluate(s.text);
+        if (by_text.error != eval_error::none || by_text.value != s.value || !by_descent.ok ||
+            by_descent.value != s.value) {
+            disagree(size, s.text, by_text, by_descent, ("made as " + std::to_string(s.value)).c_str());
+        }
+        texts.push_back(s.text);
+    }
+    return texts;
+}
+
+// Ends the run unless both fail on every text, with the same words.
+std::vector<std::string> checked_failing(const call_size &size) {
+    std::vector<std::string> texts = failing_call_texts(size);
+    for (const std::string &text : texts) {
+        const evaluation by_text = evaluate_text(text);
+        const descent_ending by_descent = descent_evaluate(text);
+        if (by_text.error == eval_error::none || by_descent.ok || by_text.message != by_descent.words) {
+            disagree(size, text, by_text, by_descent, "both should fail with the same words");
+        }
+    }
+    return texts;
+}
+
+// One iteration is one call for each text, in turn; what each call hands back is summed, so that
+// no call can be dropped. A lambda, not a function pointer, so that the loop calls its evaluator
+// directly.
+template <typename Evaluate>
+void time_calls(benchmark::State &state, const std::vector<std::string> &texts, Evaluate evaluate) {
     int64_t sum = 0;
     for (auto _ : state) {
-        for (const sample &s : texts) {
-            sum += evaluate(s.text);
+        for (const std::string &text : texts) {
+            sum += evaluate(text);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -53,12 +79,31 @@ template <typename Evaluate> void time_calls(benchmark::State &state, size_t siz
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A value, or the length of the words: what a host takes from either.
+int64_t text_ending(std::string_view text) {
+    const evaluation e = evaluate_text(text);
+    return e.value + static_cast<int64_t>(e.message.size());
+}
+
+int64_t descent_ending_of(std::string_view text) {
+    const descent_ending e = descent_evaluate(text);
+    return e.value + static_cast<int64_t>(e.words.size());
+}
+
 void bm_text(benchmark::State &state, size_t size) {
-    time_calls(state, size, [](std::string_view text) { return evaluate_text(text).value; });
+    time_calls(state, values_by_size[size], text_ending);
 }
 
 void bm_descent(benchmark::State &state, size_t size) {
-    time_calls(state, size, [](std::string_view text) { return descent_evaluate(text).value_or(0); });
+    time_calls(state, values_by_size[size], descent_ending_of);
+}
+
+void bm_text_failing(benchmark::State &state, size_t size) {
+    time_calls(state, failing_by_size[size], text_ending);
+}
+
+void bm_descent_failing(benchmark::State &state, size_t size) {
+    time_calls(state, failing_by_size[size], descent_ending_of);
 }
 
 } // namespace
@@ -70,6 +115,12 @@ BENCHMARK_CAPTURE(bm_text, 10_20, 1);
 BENCHMARK_CAPTURE(bm_descent, 10_20, 1);
 BENCHMARK_CAPTURE(bm_text, 50_100, 2);
 BENCHMARK_CAPTURE(bm_descent, 50_100, 2);
+BENCHMARK_CAPTURE(bm_text_failing, 3, 0);
+BENCHMARK_CAPTURE(bm_descent_failing, 3, 0);
+BENCHMARK_CAPTURE(bm_text_failing, 10_20, 1);
+BENCHMARK_CAPTURE(bm_descent_failing, 10_20, 1);
+BENCHMARK_CAPTURE(bm_text_failing, 50_100, 2);
+BENCHMARK_CAPTURE(bm_descent_failing, 50_100, 2);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
@@ -77,7 +128,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     for (const call_size &size : call_sizes) {
-        check_values(size, texts_by_size.emplace_back(call_texts(size)));
+        values_by_size.push_back(checked_values(size));
+        failing_by_size.push_back(checked_failing(size));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -252,3 +252,17 @@ std::vector<sample> call_texts(const call_size &size) {
     }
     return texts;
 }
+
+std::vector<std::string> failing_call_texts(const call_size &size) {
+    const std::vector<sample> bases = call_texts(size);
+    std::mt19937_64 random(7 * size.max_tokens);
+    std::vector<std::string> texts;
+    texts.reserve(4 * bases.size());
+    for (const sample &base : bases) {
+        texts.push_back(base.text + " / 0");
+        texts.push_back(base.text + " " + "^&|x"[random() % 4] + " 7");
+        texts.push_back(base.text + " + " + std::to_string(int64_t{INT32_MAX} + 1 + int64_t(random() % 100000000000)));
+        texts.push_back(base.text + " - ( " + std::to_string(random() % 1000) + " / 0 )");
+    }
+    return texts;
+}

@@ -45,4 +45,11 @@ extern const call_size call_sizes[3];
 // The 4,096 texts of that size, each from a seed of its own, no seed shared between sizes.
 std::vector<sample> call_texts(const call_size &size);
 
+// Texts that fail at their end, as a host that checks a text while a user types it meets them: a
+// text of that size followed by a failing tail of each class in turn, 4,096 of each class (so the
+// tail's tokens come on top of the size's): a zero divisor (`/ 0`), an operator that the evaluator
+// does not know (`^ 7`, the symbol drawn from four), an operand beyond 32 bits (`+ 38417029951`,
+// drawn), and a zero divisor inside brackets (`- ( 4 / 0 )`, the dividend drawn).
+std::vector<std::string> failing_call_texts(const call_size &size);
+
 #endif

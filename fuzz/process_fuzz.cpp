@@ -6,7 +6,7 @@
 // same operation; for `evaluate_text`, the same value, or the kind, words and offset that the
 // reference's ending stands for. Any difference, and any crash or sanitizer report, is a finding.
 //
-// The fuzz preset builds the library with a window of 16 bytes (EVALUATE_WINDOW_SIZE, 4096 as
+// The fuzz preset builds the library with a window of 16 bytes (EVALUATE_WINDOW_TOKEN, 2048 as
 // shipped), so that `evaluate_text` reads a short input in many pieces: places, the state of the
 // scan and the failing token's bytes must carry across the pieces' boundaries, which an input of
 // one piece never tests. The check after the includes keeps the window small.
@@ -28,7 +28,7 @@
 #include "fresh_state.h"
 #include "reference.h"
 
-#if !defined(EVALUATE_WINDOW_SIZE) || EVALUATE_WINDOW_SIZE > 64
+#if !defined(EVALUATE_WINDOW_TOKEN) || EVALUATE_WINDOW_TOKEN > 64
 #error "the fuzz build reads evaluate_text's text through a window of a few bytes: see the fuzz preset"
 #endif
 

@@ -1,53 +1,91 @@
 // SPDX-License-Identifier: MIT
 #include "failure.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
-// Each case gives the kind and the words together, its format a literal that the compiler checks
-// against the arguments.
+namespace {
+
+// The head of a failure's words, written in place. No case writes more than the head holds: the
+// longest is an overflow of two 11-character operands.
+struct head_writer {
+    description *d;
+    template <size_t n> void text(const char (&words)[n]) {
+        memcpy(d->head + d->head_length, words, n - 1);
+        d->head_length += n - 1;
+    }
+    void character(char c) {
+        d->head[d->head_length++] = c;
+    }
+    // The digits are written to a buffer of the longest number's size and copied whole, a fixed
+    // move, the bytes past the number included: the head has room for them after any number.
+    void number(int32_t n) {
+        char digits[11]; // -2147483648
+        const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), n);
+        memcpy(d->head + d->head_length, digits, sizeof digits);
+        d->head_length += static_cast<size_t>(written.ptr - digits);
+    }
+};
+
+} // namespace
+
 description describe(const failure &f) {
-    description d{};
-    int length = 0;
+    description d; // NOLINT(cppcoreguidelines-pro-type-member-init): the head is written as far as it is used
+    d.head_length = 0;
+    d.quoted = nullptr;
+    d.quoted_length = 0;
+    head_writer w{&d};
     switch (f.kind) {
     case fault::none:
         d.kind = eval_error::none;
         break;
     case fault::no_priority:
         d.kind = eval_error::unknown_operator;
-        length = snprintf(d.head, sizeof d.head, "You should never have come here, %c", f.symbol);
+        w.text("You should never have come here, ");
+        w.character(f.symbol);
         break;
     case fault::no_operation:
         d.kind = eval_error::unknown_operator;
-        length = snprintf(d.head, sizeof d.head, "Sir, you have a bug, %c", f.symbol);
+        w.text("Sir, you have a bug, ");
+        w.character(f.symbol);
         break;
     case fault::bracket_level:
         d.kind = eval_error::bracket_out_of_range;
-        length = snprintf(d.head, sizeof d.head, "Bracket level out of range: %c", f.symbol);
+        w.text("Bracket level out of range: ");
+        w.character(f.symbol);
         break;
     case fault::zero_divisor:
         d.kind = eval_error::division_by_zero;
-        length = snprintf(d.head, sizeof d.head, "Division by zero: %d / %d", f.left, f.right);
+        w.text("Division by zero: ");
+        w.number(f.left);
+        w.text(" / ");
+        w.number(f.right);
         break;
     case fault::overflow:
         d.kind = eval_error::overflow;
-        length = snprintf(d.head, sizeof d.head, "Overflow: %d %c %d", f.left, f.symbol, f.right);
+        w.text("Overflow: ");
+        w.number(f.left);
+        w.character(' ');
+        w.character(f.symbol);
+        w.character(' ');
+        w.number(f.right);
         break;
     case fault::operand_range:
         d.kind = eval_error::operand_out_of_range;
-        length = snprintf(d.head, sizeof d.head, "Operand out of range: ");
+        w.text("Operand out of range: ");
         d.quoted = f.token;
         d.quoted_length = f.token_length;
         break;
     case fault::missing_operand:
     case fault::no_operand:
         d.kind = eval_error::missing_operand;
-        length = snprintf(d.head, sizeof d.head, "Missing operand");
+        w.text("Missing operand");
         break;
     case fault::no_memory:
         d.kind = eval_error::out_of_memory;
-        length = snprintf(d.head, sizeof d.head, "%s", out_of_memory_text);
+        w.text(out_of_memory_text);
         break;
     }
-    d.head_length = static_cast<size_t>(length);
     return d;
 }

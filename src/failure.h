@@ -23,12 +23,17 @@ enum class fault : uint8_t {
     no_memory,
 };
 
+// The place of a failure that a reading cannot know: a reduction's, in a reading that keeps no
+// places of the pending operators.
+inline constexpr size_t unplaced = SIZE_MAX;
+
 // What a failed run leaves behind for its words and its place.
 struct failure {
     fault kind = fault::none;
-    const char *token = nullptr; // an operand, a bracket or an incoming operator: its first byte
-    size_t token_length = 0;     // of an operand out of range, whose words quote it
-    size_t offset = 0;           // where the token is, when the run kept places
+    const char *token = nullptr;    // the token in hand, when the failure is about it
+    size_t token_length = 0;        // of an operand out of range, which its words quote whole
+    const char *incoming = nullptr; // a reduction's: the operator that reduced, null for the end marker
+    size_t offset = 0;              // the first byte of the token it is about, or unplaced
     int32_t left = 0;
     int32_t right = 0;
     char symbol = 0;
@@ -38,13 +43,13 @@ struct failure {
 // an operand out of range, by the whole token as it stands (`quoted`, not ended by a zero byte).
 struct description {
     eval_error kind;
-    char head[64];
+    char head[48]; // its first head_length bytes
     size_t head_length;
     const char *quoted;
     size_t quoted_length;
 };
 
-// The words of an exhausted heap, which evaluate_text keeps ready as a string too.
+// The words of an exhausted heap, which evaluate_text also keeps ready as a string.
 inline constexpr char out_of_memory_text[] = "Out of memory";
 
 // Returns the kind and words of `f`; for fault::none, eval_error::none and no words. The quoted

@@ -10,6 +10,15 @@
 
 #include "llstack.h"
 
+// The loop's steps are inlined into it when the compiler optimizes, whatever it would choose.
+// Without optimization they are called: each then keeps its locals in a frame of its own, where
+// inlined they would all have slots of their own in the loop's frame, too many for a small stack.
+#if defined(__OPTIMIZE__)
+#define EVALUATE_INLINE [[gnu::always_inline]] inline // NOLINT(cppcoreguidelines-macro-usage)
+#else
+#define EVALUATE_INLINE inline // NOLINT(cppcoreguidelines-macro-usage)
+#endif
+
 // The two fields of a stack that its pushes and pops change.
 struct held_stack {
     stack_node *top;
@@ -58,7 +67,7 @@ inline void store_stack(stack *s, held_stack held) {
 
 // Pushes a copy of `data` on the stack held from `home`. On an exhausted heap returns false and
 // changes nothing.
-[[gnu::always_inline]] inline bool push_held(stack *home, held_stack &held, stack_data data) {
+EVALUATE_INLINE bool push_held(stack *home, held_stack &held, stack_data data) {
     stack_node *node = held.free_nodes;
     if (node == nullptr) [[unlikely]] {
         node = fresh_nodes(home);
@@ -74,7 +83,7 @@ inline void store_stack(stack *s, held_stack held) {
 }
 
 // Unlinks the top node onto the free list and returns its element. The stack must not be empty.
-[[gnu::always_inline]] inline stack_data pop_held(held_stack &held) {
+EVALUATE_INLINE stack_data pop_held(held_stack &held) {
     stack_node *node = held.top;
     // The static analyzer, following the evaluator's loop inlined into a caller's frame, loses the
     // order that marks an empty operator stack across the call that may fetch fresh nodes, and
@@ -86,7 +95,7 @@ inline void store_stack(stack *s, held_stack held) {
 }
 
 // Overwrites the top element: a pop and a push in one store. The stack must not be empty.
-[[gnu::always_inline]] inline void replace_top_held(const held_stack &held, stack_data data) {
+EVALUATE_INLINE void replace_top_held(const held_stack &held, stack_data data) {
     held.top->data = data;
 }
 

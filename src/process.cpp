@@ -8,6 +8,7 @@
 #include "failure.h"
 #include "operators.h"
 #include "scan.h"
+#include "speed.h"
 
 int32_t blevel = 0;
 stack *numstack = nullptr;
@@ -56,10 +57,9 @@ int32_t process(char *text) {
     process_mode mode;
     bool expecting_operand = true;
     int32_t value = 0;
-    const bool covered = operands_cover_operators(m.nums.top, m.ops.top);
-    const bool ok = (covered ? scan_in_registers<false>(m, mode, text, expecting_operand) != nullptr
-                             : scan_in_registers<true>(m, mode, text, expecting_operand) != nullptr) &&
-                    finish(m, mode, expecting_operand || !covered, 0, &value);
+    bool checked = true;
+    const bool ok = scan_classic(m, mode, text, expecting_operand, &checked) != nullptr &&
+                    finish(m, mode, expecting_operand || checked, 0, &value);
     store_machine(m);
     blevel = static_cast<int32_t>(m.level);
     if (!ok) {

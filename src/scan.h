@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // scan: the loop that both entries share, and the machine it runs on. Internal to the library.
 //
-//   process, process_operator (process.cpp)      evaluate_text (evaluate_text.cpp)
-//     on the globals; cut tokens in place          on stacks of its own: a short text in one
-//                                                  piece, a longer one through a window, piece by
-//                                                  piece; after an error it reads the text again,
-//                                                  keeping places, to find where
+//   process, process_operator (process.cpp)      evaluate_text (readers.h)
+//     on the globals; cut tokens in place          on stacks of its own, reading a copy of the
+//                                                  text piece by piece; a failure of a reduction
+//                                                  is placed by reading the text again, keeping
+//                                                  the places of the pending operators
 //              \                                  /
 //               scan_in_registers: the machine copied into locals, then
 //               scan_tokens: operand due / operator due, token by token
@@ -14,20 +14,14 @@
 //                 operators  take_operator -> reduce -> operate (operators.h)
 //               finish: the end marker reduces what is pending; the value is on top
 //
-// The loop is built five times, for a mode (which says whether tokens are cut and places kept), for
-// whether reductions check for their operands, and for where the machine lives:
-//   scan_in_registers<false, process_mode>   process, on stacks where operands cover operators
-//   scan_in_registers<true, process_mode>    process, on stacks filled by hand that may not
-//   scan_in_registers<false, text_mode>      evaluate_text, a text too long to be short
-//   scan_in_registers<false, locate_mode>    evaluate_text again after an error (evaluate_text.cpp)
-//   scan_tokens<false, text_mode>            inlined in evaluate_text's reading of a short text,
-//                                            where the machine is a local of the caller's already
-// A failure: the step that meets it records a `failure` in the machine (fails_with) and returns
-// false, and so does every step above it. The entry then reads it: process prints its words and
-// ends the process; evaluate_text hands back its kind, words and place (failure.h).
+// The loop is built for a mode (whether tokens are cut in place, and which places the reading
+// knows) and for whether reductions check for their operands. A failure: the step that meets it
+// records a `failure` in the machine (fails_with) and returns false, and so does every step above
+// it. The entry then reads it: process prints its words and ends the process; evaluate_text hands
+// back its kind, words and place (failure.h).
 //
-// Everything here is static: each entry's file has a copy of its own, and none of it is a symbol
-// of the library.
+// Everything here is static: each file that runs the loop has a copy of its own, and none of it
+// is a symbol of the library.
 #ifndef SCAN_H
 #define SCAN_H
 
@@ -54,27 +48,35 @@ struct machine {
     failure failed;
 };
 
-// The fast builds of the loop keep no places. The classic interface cuts each token in place;
-// evaluate_text reads its copy of the text as it lies.
-template <bool cutting> struct fast_mode {
-    static constexpr bool cuts = cutting;
-    static constexpr bool locates = false;
-    static size_t place(const char * /*token*/) {
-        return 0;
+// The classic interface cuts each token in place and reports no places.
+struct process_mode {
+    static constexpr bool cuts = true;
+    static bool pushed(const char * /*token*/) {
+        return true;
     }
-    static void pushed(const char * /*token*/) {}
     static void reduced() {}
     static size_t top_place() {
         return 0;
     }
 };
-using process_mode = fast_mode<true>;
-using text_mode = fast_mode<false>;
+
+// The library call's fast reading keeps no places of the pending operators: a reduction's
+// failure is unplaced, for a locating reading to find.
+struct text_mode {
+    static constexpr bool cuts = false;
+    static bool pushed(const char * /*token*/) {
+        return true;
+    }
+    static void reduced() {}
+    static size_t top_place() {
+        return unplaced;
+    }
+};
 
 } // namespace
 
 // Reads the top of `ops` into the machine's registers: its kind and order.
-[[maybe_unused]] [[gnu::always_inline]] static inline void load_top(machine &m) {
+[[maybe_unused]] EVALUATE_INLINE static void load_top(machine &m) {
     if (m.ops.top == nullptr) {
         m.top_order = empty_order;
         return;
@@ -84,30 +86,16 @@ using text_mode = fast_mode<false>;
     m.top_order = order_of(m.top_kind, op.level);
 }
 
-[[maybe_unused]] [[gnu::always_inline]] static inline machine hold_machine(stack *nums, stack *ops,
+[[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops,
                                                                            int32_t level) {
     machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
     load_top(m);
     return m;
 }
 
-[[maybe_unused]] [[gnu::always_inline]] static inline void store_machine(const machine &m) {
+[[maybe_unused]] EVALUATE_INLINE static void store_machine(const machine &m) {
     store_stack(m.num_home, m.nums);
     store_stack(m.op_home, m.ops);
-}
-
-// Whether there are at least as many operands as operators on the stacks. Then every reduction
-// in the scanning loop finds both its operands: an operator only arrives after an operand, and a
-// reduction turns two operands and an operator into one operand, so at each operator the operands
-// outnumber the operators. Fresh state is such, and so is what an evaluation leaves; only stacks
-// filled by hand may not be.
-[[maybe_unused]] static bool operands_cover_operators(const stack_node *nums, const stack_node *ops) {
-    for (; ops != nullptr; ops = ops->next, nums = nums->next) {
-        if (nums == nullptr) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -116,39 +104,44 @@ using text_mode = fast_mode<false>;
 
 // The step fails with `f`, which waits in the machine for the entry; returns false, for the
 // step's own `return`.
-[[maybe_unused]] [[gnu::always_inline]] static inline bool fails_with(machine &m, const failure &f) {
+[[maybe_unused]] EVALUATE_INLINE static bool fails_with(machine &m, const failure &f) {
     m.failed = f;
     return false;
 }
 
-// The failure of a token at `token`; null for the end marker, which is no token of the text.
-template <typename Mode>
-[[gnu::cold]] [[gnu::noinline]] static failure failed_at(const Mode &mode, fault kind, const char *token,
-                                                         char symbol) {
-    return {
-        .kind = kind, .token = token, .offset = token == nullptr ? 0 : mode.place(token), .symbol = symbol};
+// The failure of the token in hand, at `token`. The reading places it: it knows where the text it
+// gave the loop lies, and the loop keeps no register for that.
+[[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_at(fault kind, const char *token,
+                                                                          char symbol) {
+    return {.kind = kind, .token = token, .symbol = symbol};
+}
+
+// An exhausted heap, which has no place.
+[[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_memory() {
+    return {.kind = fault::no_memory};
 }
 
 // An operand out of range, which its words quote whole: up to the space or zero byte after it.
-// Measuring the token here rather than in the loop matters: a failure's blocks are cold, but they
-// take part in the loop's register allocation, and the scan for the token's end written into them
-// cost `process` 1.5 instructions a token on flat text (g++ 12, -O3).
-template <typename Mode>
-[[gnu::cold]] [[gnu::noinline]] static failure failed_operand(const Mode &mode, const char *token) {
-    failure f = failed_at(mode, fault::operand_range, token, 0);
-    f.token_length = strcspn(token, " ");
-    return f;
+// The token is measured here, not in the loop: a failure's blocks are cold, but they take part in
+// the loop's register allocation, and a scan written into them costs the loop registers.
+[[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_operand(const char *token) {
+    return {.kind = fault::operand_range, .token = token, .token_length = strcspn(token, " ")};
 }
 
 // A reduction's failure, about the top operator. Before any reduction the top's priority is looked
 // up, so a symbol without one is named for that first.
 template <typename Mode>
 [[gnu::cold]] [[gnu::noinline]] static failure failed_reduction(const Mode &mode, fault kind, op_entry op,
-                                                                int32_t left, int32_t right) {
+                                                                int32_t left, int32_t right, const char *incoming) {
     if (!has_priority(op.symbol)) {
         kind = fault::no_priority;
     }
-    return {.kind = kind, .offset = mode.top_place(), .left = left, .right = right, .symbol = op.symbol};
+    return {.kind = kind,
+            .incoming = incoming,
+            .offset = mode.top_place(),
+            .left = left,
+            .right = right,
+            .symbol = op.symbol};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -164,7 +157,7 @@ template <typename Mode>
 
 // Past the token that `p` points into and the space after it; the classic interface writes a zero
 // byte over that space, as strtok would.
-template <typename Mode> [[gnu::always_inline]] static inline char *next_token(char *p) {
+template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
     p = token_end(p);
     if (*p == ' ') [[likely]] {
         if constexpr (Mode::cuts) {
@@ -177,9 +170,9 @@ template <typename Mode> [[gnu::always_inline]] static inline char *next_token(c
 
 // A bracket moves the level and leaves the cursor after its token; the state stays.
 template <typename Mode>
-[[gnu::always_inline]] static inline bool open_bracket(machine &m, Mode &mode, char **cursor) {
+EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
     if (m.level == INT32_MAX) [[unlikely]] {
-        return fails_with(m, failed_at(mode, fault::bracket_level, *cursor, '('));
+        return fails_with(m, failed_at(fault::bracket_level, *cursor, '('));
     }
     m.level++;
     *cursor = next_token<Mode>(*cursor + 1);
@@ -190,9 +183,9 @@ template <typename Mode>
 // end marker, never be reduced, and the run would end with a wrong value. So from level 0 the level
 // never goes negative; a caller of the classic interface may still set it below 0 itself.
 template <typename Mode>
-[[gnu::always_inline]] static inline bool close_bracket(machine &m, Mode &mode, char **cursor) {
+EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
     if (m.level == 0) [[unlikely]] {
-        return fails_with(m, failed_at(mode, fault::bracket_level, *cursor, ')'));
+        return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
     }
     m.level--;
     *cursor = next_token<Mode>(*cursor + 1);
@@ -213,15 +206,14 @@ template <typename Mode>
 // Reads the digits at `*cursor` into `*magnitude`, which holds those read before, stopping at the
 // first non-digit, where it leaves the cursor; a magnitude beyond `limit` is a fault. `token` is
 // where the operand began.
-template <typename Mode>
-[[gnu::always_inline]] static inline bool read_digits(machine &m, Mode &mode, char **cursor,
-                                                      const char *token, int64_t limit, int64_t *magnitude) {
+[[maybe_unused]] EVALUATE_INLINE static bool read_digits(machine &m, char **cursor, const char *token,
+                                                                      int64_t limit, int64_t *magnitude) {
     char *p = *cursor;
     int64_t value = *magnitude;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
         value = value * 10 + digit;
         if (value > limit) [[unlikely]] {
-            return fails_with(m, failed_operand(mode, token));
+            return fails_with(m, failed_operand(token));
         }
     }
     *cursor = p;
@@ -229,30 +221,26 @@ template <typename Mode>
     return true;
 }
 
-template <typename Mode>
-[[gnu::always_inline]] static inline bool push_number(machine &m, Mode &mode, int32_t value,
-                                                      const char *token) {
+[[maybe_unused]] EVALUATE_INLINE static bool push_number(machine &m, int32_t value) {
     if (!push_held(m.num_home, m.nums, stack_data{.num = value})) [[unlikely]] {
-        return fails_with(m, failed_at(mode, fault::no_memory, token, 0));
+        return fails_with(m, failed_memory());
     }
     return true;
 }
 
 // The operand token at `*cursor`, which begins with a digit, converted and pushed. Leaves the
 // cursor after the digits, inside the token or at its end.
-template <typename Mode>
-[[gnu::always_inline]] static inline bool push_plain_operand(machine &m, Mode &mode, char **cursor) {
+[[maybe_unused]] EVALUATE_INLINE static bool push_plain_operand(machine &m, char **cursor) {
     const char *const token = *cursor;
     int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
     ++*cursor;
-    return read_digits(m, mode, cursor, token, INT32_MAX, &magnitude) &&
-           push_number(m, mode, static_cast<int32_t>(magnitude), token);
+    return read_digits(m, cursor, token, INT32_MAX, &magnitude) &&
+           push_number(m, static_cast<int32_t>(magnitude));
 }
 
 // Any other operand token, converted as atoi does (white space, one optional sign, the digits up
 // to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
-template <typename Mode>
-[[gnu::always_inline]] static inline bool push_operand(machine &m, Mode &mode, char **cursor) {
+[[maybe_unused]] EVALUATE_INLINE static bool push_operand(machine &m, char **cursor) {
     const char *const token = *cursor;
     char *p = *cursor;
     while (is_blank(*p)) {
@@ -261,11 +249,11 @@ template <typename Mode>
     const bool negative = *p == '-';
     p += static_cast<int>(negative || *p == '+');
     int64_t magnitude = 0;
-    if (!read_digits(m, mode, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
+    if (!read_digits(m, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
         return false;
     }
     *cursor = p;
-    return push_number(m, mode, static_cast<int32_t>(negative ? -magnitude : magnitude), token);
+    return push_number(m, static_cast<int32_t>(negative ? -magnitude : magnitude));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,11 +261,12 @@ template <typename Mode>
 
 // Replaces the top operator and the two operands under it by the result. The right operand is the
 // one on top. Unless `checked`, the caller knows that both are there (see operands_cover_operators).
+// `incoming` is the token of the operator that reduces, null for the end marker.
 template <bool checked, typename Mode>
-[[gnu::always_inline]] static inline bool reduce(machine &m, Mode &mode) {
+EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming) {
     if constexpr (checked) {
         if (m.nums.top == nullptr || m.nums.top->next == nullptr) {
-            return fails_with(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0));
+            return fails_with(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0, incoming));
         }
     }
     stack_node *const right_node = m.nums.top;
@@ -288,7 +277,7 @@ template <bool checked, typename Mode>
     const fault f = operate(left, right, m.top_kind, &result);
     if (f != fault::none) [[unlikely]] {
         // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
-        return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right));
+        return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right, incoming));
     }
     pop_held(m.nums);
     replace_top_held(m.nums, stack_data{.num = result});
@@ -303,26 +292,25 @@ template <bool checked, typename Mode>
 // symbol is only rejected later, when it is the top in a comparison. `token` is where `symbol` was
 // read; null for the end marker.
 template <bool checked, typename Mode>
-[[gnu::always_inline]] static inline bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
+EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
                                                         const char *token) {
     if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
-        return fails_with(m, failed_at(mode, fault::no_priority, token, symbol));
+        return fails_with(m, failed_at(fault::no_priority, token, symbol));
     }
     const int64_t incoming = order_of(kind, m.level);
     // Equal priorities reduce too: left association.
     while (incoming <= m.top_order) {
-        if (!reduce<checked>(m, mode)) {
+        if (!reduce<checked>(m, mode, token)) {
             return false;
         }
     }
     // The symbol and its kind are read again from the text where there is one, rather than kept
     // through the reductions, which want the registers.
     const char pushed = token == nullptr ? symbol : *token;
-    if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}))
-        [[unlikely]] {
-        return fails_with(m, failed_at(mode, fault::no_memory, token, pushed));
+    if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}) ||
+        !mode.pushed(token)) [[unlikely]] {
+        return fails_with(m, failed_memory());
     }
-    mode.pushed(token);
     m.top_order = incoming;
     m.top_kind = token == nullptr ? kind : kind_of(pushed);
     return true;
@@ -338,7 +326,7 @@ template <bool checked, typename Mode>
 // It is one machine, kept whole for the compiler's registers.
 template <bool checked, typename Mode>
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-[[gnu::always_inline]] static inline char *scan_tokens(machine &m, Mode &mode, char *p,
+EVALUATE_INLINE static char *scan_tokens(machine &m, Mode &mode, char *p,
                                                        bool &expecting_operand) {
     if (!expecting_operand) {
         goto operator_due;
@@ -348,14 +336,14 @@ operand_due:
         p++;
     }
     if (digit_value(*p) < 10) [[likely]] {
-        if (!push_plain_operand(m, mode, &p)) {
+        if (!push_plain_operand(m, &p)) {
             return nullptr;
         }
         p = next_token<Mode>(p);
         goto operator_due;
     }
     if (*p == '(') {
-        if (!open_bracket(m, mode, &p)) {
+        if (!open_bracket<Mode>(m, &p)) {
             return nullptr;
         }
         goto operand_due;
@@ -365,12 +353,12 @@ operand_due:
         return p;
     }
     if (*p == ')') {
-        if (!close_bracket(m, mode, &p)) {
+        if (!close_bracket<Mode>(m, &p)) {
             return nullptr;
         }
         goto operand_due;
     }
-    if (!push_operand(m, mode, &p)) {
+    if (!push_operand(m, &p)) {
         return nullptr;
     }
     p = next_token<Mode>(p);
@@ -382,7 +370,7 @@ operator_due:
         const op_kind kind = kind_of(*p);
         if (!is_operation(kind)) [[unlikely]] { // a bracket, the end, or an operator of no operation
             if (*p == ')') {
-                if (!close_bracket(m, mode, &p)) {
+                if (!close_bracket<Mode>(m, &p)) {
                     return nullptr;
                 }
                 goto operator_due;
@@ -392,7 +380,7 @@ operator_due:
                 return p;
             }
             if (*p == '(') {
-                if (!open_bracket(m, mode, &p)) {
+                if (!open_bracket<Mode>(m, &p)) {
                     return nullptr;
                 }
                 goto operator_due;
@@ -424,7 +412,7 @@ template <bool checked, typename Mode>
 // the last reduction without its right operand, so unless the scan ended after an operand, with
 // operands covering operators, the reductions check.
 template <typename Mode>
-[[maybe_unused]] [[gnu::always_inline]] static inline bool finish(machine &m, Mode &mode, bool checked,
+[[maybe_unused]] EVALUATE_INLINE static bool finish(machine &m, Mode &mode, bool checked,
                                                                   size_t end, int32_t *value) {
     const bool taken = checked ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
                                : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
@@ -436,6 +424,17 @@ template <typename Mode>
     }
     *value = m.nums.top->data.num;
     return true;
+}
+
+// finish on a copy of the machine that never leaves it, as scan_in_registers runs the loop: the
+// end marker may reduce every operator of a deep text.
+template <typename Mode>
+[[maybe_unused]] [[gnu::noinline]] static bool finish_in_registers(machine &outer, Mode &mode, bool checked,
+                                                                   size_t end, int32_t *value) {
+    machine m = outer;
+    const bool ok = finish(m, mode, checked, end, value);
+    outer = m;
+    return ok;
 }
 
 #endif

@@ -1,13 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "descent.h"
 
+#include <charconv>
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
 // The text not yet read, from the start of its next token on. Every function below moves it past
 // what it has read.
 using cursor = std::string_view;
+
+// Where an error's words go.
+struct words_out {
+    std::string *words;
+    bool fail(std::string_view text) const {
+        words->append(text);
+        return false;
+    }
+    void number(int32_t n) const {
+        char digits[11];
+        const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), n);
+        words->append(digits, written.ptr);
+    }
+};
 
 // The first character of the next token; '\0' when the text is used up, as for a token that
 // starts with a zero byte (an empty `rest` tells them apart).
@@ -27,6 +43,17 @@ void next_token(cursor &rest, size_t from = 0) {
     rest.remove_prefix(i);
 }
 
+// A token where an operator or the end is due: named as the evaluator names it, a ")" with no "("
+// open, or else an unknown operator. Always false.
+bool unexpected(const cursor &rest, const words_out &out) {
+    if (rest.front() == ')') {
+        return out.fail("Bracket level out of range: )");
+    }
+    out.fail("You should never have come here, ");
+    out.words->push_back(rest.front());
+    return false;
+}
+
 bool fits(int64_t exact, int32_t &value) {
     if (exact < INT32_MIN || exact > INT32_MAX) {
         return false;
@@ -42,7 +69,7 @@ bool is_blank(char c) {
 
 // The operand token at the front of `rest`, read as atoi reads it; what follows its digits in the
 // token is passed over. False for a value outside 32 bits.
-bool operand(cursor &rest, int32_t &value) {
+bool operand(cursor &rest, int32_t &value, const words_out &out) {
     size_t i = 0;
     while (i < rest.size() && is_blank(rest[i])) {
         i++;
@@ -52,58 +79,90 @@ bool operand(cursor &rest, int32_t &value) {
         i++;
     }
     int64_t magnitude = 0;
+    bool in_range = true;
     for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; i++) {
         magnitude = magnitude * 10 + (rest[i] - '0');
         if (magnitude > int64_t{INT32_MAX} + 1) {
-            return false;
+            in_range = false;
+            break;
         }
     }
+    if (!in_range || !fits(negative ? -magnitude : magnitude, value)) {
+        const size_t end = rest.find(' ');
+        out.fail("Operand out of range: ");
+        out.words->append(rest.substr(0, end));
+        return false;
+    }
     next_token(rest, i);
-    return fits(negative ? -magnitude : magnitude, value);
+    return true;
 }
 
 // `left op right`, exact in 64 bits, then checked against 32.
-bool apply(char op, int32_t left, int32_t right, int32_t &value) {
+// ORDER OPERATORS: the operators this evaluator knows, here and in term and expression.
+bool apply(char op, int32_t left, int32_t right, int32_t &value, const words_out &out) {
+    int64_t exact = 0;
     switch (op) {
     case '+':
-        return fits(int64_t{left} + right, value);
+        exact = int64_t{left} + right;
+        break;
     case '-':
-        return fits(int64_t{left} - right, value);
+        exact = int64_t{left} - right;
+        break;
     case '*':
-        return fits(int64_t{left} * right, value);
+        exact = int64_t{left} * right;
+        break;
     default:
-        return right != 0 && fits(int64_t{left} / right, value);
+        if (right == 0) {
+            out.fail("Division by zero: ");
+            out.number(left);
+            out.fail(" / ");
+            out.number(right);
+            return false;
+        }
+        exact = int64_t{left} / right;
+        break;
     }
+    if (!fits(exact, value)) {
+        out.fail("Overflow: ");
+        out.number(left);
+        out.words->append({' ', op, ' '});
+        out.number(right);
+        return false;
+    }
+    return true;
 }
 
-bool expression(cursor &rest, int32_t &value);
+bool expression(cursor &rest, int32_t &value, const words_out &out);
 
 // factor: a bracketed expression or an operand.
-bool factor(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion): brackets nest
+bool factor(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-no-recursion): brackets nest
     const char first = peek(rest);
     if (first == '(') {
         next_token(rest);
-        if (!expression(rest, value) || peek(rest) != ')') {
+        if (!expression(rest, value, out)) {
             return false;
+        }
+        if (peek(rest) != ')') {
+            return rest.empty() ? out.fail("Missing )") : unexpected(rest, out);
         }
         next_token(rest);
         return true;
     }
-    if (first == ')' || rest.empty()) {
-        return false;
+    if (rest.empty() || first == ')') {
+        return out.fail("Missing operand");
     }
-    return operand(rest, value);
+    return operand(rest, value, out);
 }
 
 // term: factors joined by * and /, left to right.
-bool term(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
-    if (!factor(rest, value)) {
+bool term(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-no-recursion)
+    if (!factor(rest, value, out)) {
         return false;
     }
     for (char op = peek(rest); op == '*' || op == '/'; op = peek(rest)) {
         next_token(rest);
         int32_t right = 0;
-        if (!factor(rest, right) || !apply(op, value, right, value)) {
+        if (!factor(rest, right, out) || !apply(op, value, right, value, out)) {
             return false;
         }
     }
@@ -111,14 +170,14 @@ bool term(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
 }
 
 // expression: terms joined by + and -, left to right.
-bool expression(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
-    if (!term(rest, value)) {
+bool expression(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-no-recursion)
+    if (!term(rest, value, out)) {
         return false;
     }
     for (char op = peek(rest); op == '+' || op == '-'; op = peek(rest)) {
         next_token(rest);
         int32_t right = 0;
-        if (!term(rest, right) || !apply(op, value, right, value)) {
+        if (!term(rest, right, out) || !apply(op, value, right, value, out)) {
             return false;
         }
     }
@@ -127,14 +186,16 @@ bool expression(cursor &rest, int32_t &value) { // NOLINT(misc-no-recursion)
 
 } // namespace
 
-std::optional<int32_t> descent_evaluate(std::string_view text) {
+descent_ending descent_evaluate(std::string_view text) {
     cursor rest = text;
     while (!rest.empty() && rest.front() == ' ') {
         rest.remove_prefix(1);
     }
-    int32_t value = 0;
-    if (!expression(rest, value) || !rest.empty()) {
-        return std::nullopt; // an error, or a token left over
+    descent_ending ending{false, 0, {}};
+    const words_out out{&ending.words};
+    ending.ok = expression(rest, ending.value, out) && (rest.empty() || unexpected(rest, out));
+    if (!ending.ok) {
+        ending.value = 0;
     }
-    return value;
+    return ending;
 }

@@ -7,16 +7,24 @@
 #define DESCENT_H
 
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
 
-// The value of `text`, or nothing when it has none: an operand or a result outside 32 bits, a
-// zero divisor, or a text that is not well formed (an operand or a ")" missing, an operator other
-// than + - * /, a token left over). Tokens are separated by spaces and read by their first
-// character, so "(x" is a bracket and "+y" a plus; an operand converts as atoi does (blanks, a
-// sign, digits up to the first non-digit). Unlike the evaluator it takes no unclosed bracket, and
-// it reads the whole view: a zero byte does not end it. It takes no heap; it recurses once per
-// bracket level, on the caller's stack.
-std::optional<int32_t> descent_evaluate(std::string_view text);
+// How a text ended: its value, or the words of what stopped it.
+struct descent_ending {
+    bool ok;
+    int32_t value;     // when ok
+    std::string words; // when not
+};
+
+// The value of `text`, or, when it has none, words for why, which are the library call's own for
+// the errors the two share: an operand or a result outside 32 bits, a zero divisor, a token left
+// over (named as an unknown operator, or as a bracket out of range for a ")"), an operand missing.
+// Tokens are separated by spaces and read by their first character, so "(x" is a bracket and "+y"
+// a plus; an operand converts as atoi does (blanks, a sign, digits up to the first non-digit).
+// Unlike the evaluator it takes no unclosed bracket ("Missing )"), and it reads the whole view: a
+// zero byte does not end it. It takes no heap but for the words; it recurses once per bracket
+// level, on the caller's stack.
+descent_ending descent_evaluate(std::string_view text);
 
 #endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The recursive-descent evaluator that the per-call benchmark times the library call against: it
 // must follow the evaluator's rules on well-formed texts, or the benchmark compares unlike work.
-#include <optional>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -55,39 +54,50 @@ TEST(Descent, Values) {
     };
     for (const valued &row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(descent_evaluate(row.text), std::optional<int32_t>(row.value));
+        const descent_ending ending = descent_evaluate(row.text);
+        EXPECT_TRUE(ending.ok) << ending.words;
+        EXPECT_EQ(ending.value, row.value);
     }
 }
 
+struct failing {
+    std::string_view text;
+    std::string_view words;
+};
+
+// The words are the library call's own where it fails the same way.
 TEST(Descent, Errors) {
-    const std::string_view rows[] = {
-        // an operand outside 32 bits
-        "2147483648",
-        "-2147483649",
-        "1 + 99999999999999999999",
+    const failing rows[] = {
+        // an operand outside 32 bits, quoted whole
+        {"2147483648", "Operand out of range: 2147483648"},
+        {"-2147483649", "Operand out of range: -2147483649"},
+        {"1 + 99999999999999999999x * 2", "Operand out of range: 99999999999999999999x"},
         // a result outside 32 bits
-        "2147483647 + 1",
-        "-2147483648 - 1",
-        "65536 * 32768",
-        "-2147483648 / -1",
-        "( 46341 * 46341 ) - 1",
+        {"2147483647 + 1", "Overflow: 2147483647 + 1"},
+        {"-2147483648 - 1", "Overflow: -2147483648 - 1"},
+        {"65536 * 32768", "Overflow: 65536 * 32768"},
+        {"-2147483648 / -1", "Overflow: -2147483648 / -1"},
+        {"( 46341 * 46341 ) - 1", "Overflow: 46341 * 46341"},
         // a zero divisor
-        "1 / 0",
-        "0 / 0",
-        "5 / ( 3 - 3 )",
+        {"1 / 0", "Division by zero: 1 / 0"},
+        {"0 / 0", "Division by zero: 0 / 0"},
+        {"2 * 3 / ( 3 - 3 )", "Division by zero: 6 / 0"},
         // not well formed
-        "",
-        "   ",
-        "1 +",
-        "( 1 + 2",
-        "1 + 2 )",
-        "( )",
-        "1 % 2",
-        "1 2",
+        {"", "Missing operand"},
+        {"   ", "Missing operand"},
+        {"1 +", "Missing operand"},
+        {"( )", "Missing operand"},
+        {"( 1 + 2", "Missing )"},
+        {"1 + 2 )", "Bracket level out of range: )"},
+        {"1 ^ 2", "You should never have come here, ^"},
+        {"( 1 2 )", "You should never have come here, 2"},
     };
-    for (std::string_view text : rows) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(descent_evaluate(text), std::nullopt);
+    for (const failing &row : rows) {
+        SCOPED_TRACE(row.text);
+        const descent_ending ending = descent_evaluate(row.text);
+        EXPECT_FALSE(ending.ok);
+        EXPECT_EQ(ending.value, 0);
+        EXPECT_EQ(ending.words, row.words);
     }
 }
 

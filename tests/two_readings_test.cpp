@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
-// evaluate_text reads a text once, and after an error again, keeping places, to find where the
-// error is. A caller that changes the text during the call makes the two readings meet different
-// texts; the seam evaluate_two_readings gives them different texts here, with no thread racing.
+// The library call's fast reading of a text knows the place of the token in hand; a reduction's
+// failure is placed by a second reading that keeps the places of the pending operators. A caller
+// that changes the text during the call makes the two readings meet different texts; read_plain
+// gives them different texts here, with no thread racing.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "readers.h"
 #include "support.h"
-#include "two_readings.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ const std::string long_sum = repeat("1 + ", 1100); // the next token is past the
 
 // Where the second reading fails as the first did, in kind and words, it finds the place. Where it
 // fails otherwise or not at all, the first reading's kind and words stand, at offset 0, and never
-// a value. A quoted token comes from the first text's bytes.
+// a value. A failure at the token in hand (an operand out of range, a bracket, an unknown incoming
+// operator, the end with no operand) is placed by the first reading alone; its quoted token comes
+// from the first text's bytes.
 const readings_case readings_cases[] = {
     {"a value: no second reading", "1 + 2", "1 x 2", e::none, 0, "", 3},
     {"the same text", "1 + 6 / 0", "1 + 6 / 0", e::division_by_zero, 6, "Division by zero: 6 / 0", 0},
@@ -42,24 +45,28 @@ const readings_case readings_cases[] = {
     {"the same kind, other words", "6 / 0", "7 / 0", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
     {"another kind", "6 / 0 + 1", "1 x 2", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
     {"no failure", "1 x 2", "1 + 2", e::unknown_operator, 0, "You should never have come here, x", 0},
-    {"no failure, no operand", "( )", "7", e::missing_operand, 0, "Missing operand", 0},
+    {"an overflow elsewhere", "2147483647 + 1", "0 * 5 + 2147483647 + 1", e::overflow, 19,
+     "Overflow: 2147483647 + 1", 0},
+    {"missing operands elsewhere", "1 +", "1 + 2 + 3 -", e::missing_operand, 10, "Missing operand", 0},
+    {"the end marker elsewhere", "1 $ 2", "1 + 2 $ 3", e::unknown_operator, 6, "Sir, you have a bug, $", 0},
     {"no second text", "6 / 0", "", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
-    {"another operand out of range", "99999999999 + 1", "1 + 88888888888", e::operand_out_of_range, 0,
-     "Operand out of range: 99999999999", 0},
-    {"the same operand elsewhere", "99999999999 + 1", "1 + 99999999999", e::operand_out_of_range, 4,
-     "Operand out of range: 99999999999", 0},
-    {"another long operand", "1 + " + nines, "1 + " + eights, e::operand_out_of_range, 0,
-     "Operand out of range: " + nines, 0},
-    {"a long operand, then a value", long_sum + nines, long_sum + "1", e::operand_out_of_range, 0,
-     "Operand out of range: " + nines, 0},
-    {"a long operand, the same in a later piece", "1 + " + nines, long_sum + nines, e::operand_out_of_range,
-     4400, "Operand out of range: " + nines, 0},
+    {"no operand at all: its own place", "( )", "7", e::missing_operand, 3, "Missing operand", 0},
+    {"an unknown incoming operator: its own place", "1 + 2 x 3", "1 + 2 + 3", e::unknown_operator, 6,
+     "You should never have come here, x", 0},
+    {"a bracket: its own place", "1 ) 2", "1 + ( 2 ) )", e::bracket_out_of_range, 2,
+     "Bracket level out of range: )", 0},
+    {"an operand out of range: its own place", "99999999999 + 1", "1 + 99999999999", e::operand_out_of_range,
+     0, "Operand out of range: 99999999999", 0},
+    {"a long operand out of range, from the first text", "1 + " + nines, "1 + " + eights,
+     e::operand_out_of_range, 4, "Operand out of range: " + nines, 0},
+    {"a long operand in a later piece, from the first text", long_sum + nines, long_sum + "1",
+     e::operand_out_of_range, 4400, "Operand out of range: " + nines, 0},
 };
 
 TEST(TwoReadings, FirstReadingsEndingStandsUnlessTheSecondFailsTheSameWay) {
     for (const readings_case &c : readings_cases) {
         SCOPED_TRACE(c.name);
-        const evaluation result = evaluate_two_readings(c.first, c.second);
+        const evaluation result = evaluation_of(read_plain(c.first, c.second));
         const evaluation expected{c.value, c.error, c.offset, c.message};
         EXPECT_TRUE(same_evaluation(result, expected))
             << describe_evaluation(result) << "\n where it should be " << describe_evaluation(expected);

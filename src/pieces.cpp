@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// The plain path of the library call: the text read piece by piece through a window in the frame,
+// on stacks whose first nodes are in the frame too. A fast reading knows the place of the token in
+// hand; a reduction's failure is placed by a second, locating reading, which keeps the place of
+// every pending operator.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "readers.h"
+#include "scan.h"
+#include "sizes.h"
+
+namespace {
+
+// Where the piece being read lies in the whole text.
+struct piece_at {
+    const char *start = nullptr;
+    size_t offset = 0;
+    [[nodiscard]] size_t place(const char *token) const {
+        return offset + static_cast<size_t>(token - start);
+    }
+};
+
+// The places of the pending operators, bottom first: the first frame_nodes in the reading's
+// frame, more in a heap block once they outgrow it.
+struct place_stack {
+    size_t *at; // `first`, or the heap block
+    size_t depth;
+    size_t capacity;
+    size_t first[frame_nodes];
+};
+
+void init_places(place_stack *places) {
+    places->at = places->first;
+    places->depth = 0;
+    places->capacity = frame_nodes;
+}
+
+void release_places(place_stack *places) {
+    if (places->at != places->first) {
+        free(places->at); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in grow_places
+    }
+}
+
+bool grow_places(place_stack *places) {
+    const size_t capacity = 2 * places->capacity;
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure, as for the nodes' blocks
+    auto *grown = static_cast<size_t *>(malloc(capacity * sizeof(size_t)));
+    if (grown == nullptr) {
+        return false;
+    }
+    memcpy(grown, places->at, places->depth * sizeof(size_t));
+    release_places(places);
+    places->at = grown;
+    places->capacity = capacity;
+    return true;
+}
+
+bool push_place(place_stack *places, size_t place) {
+    if (places->depth == places->capacity && !grow_places(places)) {
+        return false;
+    }
+    places->at[places->depth++] = place;
+    return true;
+}
+
+// The locating reading: the fast reading's place of the token in hand, and the places of the
+// pending operators, one of which a reduction's failure names.
+struct locate_mode {
+    static constexpr bool cuts = false;
+    piece_at piece;
+    place_stack *places;
+    [[nodiscard]] size_t place(const char *token) const {
+        return piece.place(token);
+    }
+    // The end marker, pushed last, is no token of the text.
+    [[nodiscard]] bool pushed(const char *token) const {
+        return push_place(places, token == nullptr ? 0 : place(token));
+    }
+    void reduced() const {
+        places->depth--;
+    }
+    [[nodiscard]] size_t top_place() const {
+        return places->at[places->depth - 1];
+    }
+};
+
+// The fast reading, which knows only where the piece in hand lies.
+struct fast_pieces : text_mode {
+    piece_at piece;
+};
+
+// Where a reading takes its pieces: `text`, copied through `window`.
+struct source {
+    std::string_view text;
+    char *window;
+    copied_hook after_copy;
+};
+
+// A piece of the text, copied and ended by a zero byte.
+struct piece {
+    char *bytes; // null when the heap had no room for it
+    size_t length;
+};
+
+// Where a token longer than the window is copied.
+struct long_buffer {
+    char *bytes = nullptr;
+    size_t capacity = 0;
+};
+
+bool reserve_long(long_buffer *heap, size_t size) {
+    if (size <= heap->capacity) {
+        return true;
+    }
+    const size_t capacity = std::max(size, 2 * heap->capacity);
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure, the block kept
+    auto *grown = static_cast<char *>(realloc(heap->bytes, capacity));
+    if (grown == nullptr) {
+        return false;
+    }
+    heap->bytes = grown;
+    heap->capacity = capacity;
+    return true;
+}
+
+// A piece that starts with a token longer than the window, whose first bytes the window holds:
+// copied on from the text, doubling, until the bytes copied hold the token's end (a space, which
+// the piece takes too, or a zero byte, which ends the text) or the text ends.
+piece long_piece(const source &from, size_t start, long_buffer *heap) {
+    const size_t rest = from.text.size() - start;
+    size_t copied = window_size;
+    if (!reserve_long(heap, 2 * copied)) {
+        return {nullptr, 0};
+    }
+    memcpy(heap->bytes, from.window, copied);
+    size_t length = rest; // unless the token's end is found sooner
+    while (copied < rest) {
+        const size_t chunk = std::min(rest - copied, copied);
+        if (!reserve_long(heap, copied + chunk + 1)) {
+            return {nullptr, 0};
+        }
+        memcpy(heap->bytes + copied, from.text.data() + start + copied, chunk);
+        const size_t end = std::string_view(heap->bytes + copied, chunk).find_first_of(std::string_view(" \0", 2));
+        if (end != std::string_view::npos) {
+            length = copied + end + 1;
+            break;
+        }
+        copied += chunk;
+    }
+    heap->bytes[length] = '\0';
+    return {heap->bytes, length};
+}
+
+// Copies the piece that starts at `start`. It is cut from the bytes copied, never from the text
+// read again, so that a text changed meanwhile (the caller's race) cannot split a token: it ends
+// after the last space copied, or with the text. A window with no space is one token, and longer
+// than the window but for a zero byte in it, which ends the text there.
+piece take_piece(const source &from, size_t start, long_buffer *heap) {
+    const size_t rest = from.text.size() - start;
+    const size_t copied = std::min(rest, window_size);
+    memcpy(from.window, from.text.data() + start, copied);
+    if (from.after_copy != nullptr) {
+        from.after_copy(start);
+    }
+    const std::string_view bytes(from.window, copied);
+    size_t length = copied;
+    if (copied < rest) {
+        const size_t space = bytes.rfind(' ');
+        if (space != std::string_view::npos) {
+            length = space + 1;
+        } else if (bytes.find('\0') == std::string_view::npos) {
+            return long_piece(from, start, heap);
+        }
+    }
+    from.window[length] = '\0';
+    return {from.window, length};
+}
+
+// One reading of the whole text by `mode` on the two stacks, empty, piece by piece. A failure's
+// quoted token points into a piece, which is gone when this returns; quote_in finds it in the text.
+template <typename Mode>
+[[gnu::noinline]] reading read_pieces(const source &from, Mode &mode, stack *nums, stack *ops) {
+    long_buffer heap;
+    machine m = hold_machine(nums, ops, 0);
+    bool expecting_operand = true;
+    size_t length = from.text.size(); // unless a zero byte ends the text sooner
+    bool ok = true;
+    for (size_t start = 0; ok && start < length;) {
+        const piece p = take_piece(from, start, &heap);
+        if (p.bytes == nullptr) {
+            ok = fails_with(m, failed_memory());
+        } else {
+            mode.piece = {p.bytes, start};
+            // Fresh stacks: operands cover operators, so the reductions need no check.
+            const char *const stopped = scan_in_registers<false>(m, mode, p.bytes, expecting_operand);
+            ok = stopped != nullptr;
+            if (!ok && m.failed.token != nullptr) {
+                m.failed.offset = mode.piece.place(m.failed.token);
+            } else if (ok && stopped != p.bytes + p.length) { // a zero byte
+                length = start + static_cast<size_t>(stopped - p.bytes);
+            }
+            start += p.length;
+        }
+    }
+    reading r;
+    r.ok = ok && finish_in_registers(m, mode, expecting_operand, length, &r.value);
+    store_machine(m);
+    free(heap.bytes); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in reserve_long
+    r.failed = m.failed;
+    return r;
+}
+
+// Empties both stacks, keeping their storage, for a second reading.
+void empty_stacks(stack *nums, stack *ops) {
+    for (stack *s : {nums, ops}) {
+        held_stack held = hold_stack(s);
+        while (held.top != nullptr) {
+            pop_held(held);
+        }
+        store_stack(s, held);
+    }
+}
+
+// Whether two failures of a reduction are the same: the same kind and the same words. (The words
+// of a reduction's failure quote no token.)
+bool same_failure(const failure &a, const failure &b) {
+    const description da = describe(a);
+    const description db = describe(b);
+    return da.kind == db.kind && std::string_view(da.head, da.head_length) == std::string_view(db.head, db.head_length);
+}
+
+// The place of `failed`, a reduction's failure in a fast reading of `from`, read again keeping
+// places; 0 when that reading does not fail the same way.
+[[gnu::noinline]] size_t located_place(const source &from, const failure &failed, stack *nums, stack *ops) {
+    empty_stacks(nums, ops);
+    place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
+    init_places(&places);
+    locate_mode locate{{}, &places};
+    const reading again = read_pieces(from, locate, nums, ops);
+    release_places(&places);
+    return !again.ok && same_failure(again.failed, failed) ? again.failed.offset : 0;
+}
+
+} // namespace
+
+void quote_in(reading *r, std::string_view text) {
+    if (!r->ok && r->failed.kind == fault::operand_range) {
+        r->failed.token = text.data() + r->failed.offset;
+    }
+}
+
+[[gnu::noinline]] reading read_plain(std::string_view first, std::string_view second, copied_hook after_copy) {
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
+    stack nums{};
+    stack ops{};
+    init_stack_on(&nums, num_nodes, frame_nodes);
+    init_stack_on(&ops, op_nodes, frame_nodes);
+    char window[window_size + 1];
+    fast_pieces fast;
+    reading r = read_pieces({first, window, after_copy}, fast, &nums, &ops);
+    if (!r.ok && r.failed.offset == unplaced) {
+        r.failed.offset = located_place({second, window, nullptr}, r.failed, &nums, &ops);
+    }
+    release_storage(&nums);
+    release_storage(&ops);
+    quote_in(&r, first);
+    return r;
+}
+
+[[gnu::noinline]] reading read_located(std::string_view text) {
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
+    stack nums{};
+    stack ops{};
+    init_stack_on(&nums, num_nodes, frame_nodes);
+    init_stack_on(&ops, op_nodes, frame_nodes);
+    char window[window_size + 1];
+    place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
+    init_places(&places);
+    locate_mode locate{{}, &places};
+    reading r = read_pieces({text, window, nullptr}, locate, &nums, &ops);
+    release_places(&places);
+    release_storage(&nums);
+    release_storage(&ops);
+    quote_in(&r, text);
+    return r;
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The speed layer's reading of a short text (speed.h): read whole, from a copy, on stacks whose
+// first nodes are in the frame, with the loop inlined, so that the machine lives in that frame's
+// registers and is never copied. A reduction's failure, which the loop does not place, is placed
+// by reading back from where the loop stopped, rather than by a second reading of the whole text.
+#include <cstring>
+
+#include "readers.h"
+#include "scan.h"
+#include "sizes.h"
+
+// Copies `n` bytes: up to 16 in two moves that may overlap, where a call of memcpy and its choice
+// of method cost about as much as the copy; more by memcpy.
+EVALUATE_INLINE static void copy_short(char *to, const char *from, size_t n) {
+    if (n > 16) {
+        memcpy(to, from, n);
+    } else if (n >= 8) {
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; i++) {
+            to[i] = from[i];
+        }
+    }
+}
+
+// The place of a reduction's failure, read back in `copy` from where the loop stopped: `stop`, the
+// incoming operator's token or the end of the text. The failing operator is the top of the
+// operator stack, and the orders on that stack rise strictly from the bottom (an operator is
+// pushed only once every pending one of at least its order is reduced), so it is the last operator
+// before the stop whose order is `order`, its own. Going back, a bracket token moves the level the
+// other way, and the other tokens take turns as operands and operators: `operator_before` says
+// which the one just before the stop is, and `level` is the level at the stop.
+static size_t place_back(const char *copy, const char *stop, bool operator_before, int64_t level, int64_t order) {
+    bool is_operator = operator_before;
+    for (const char *end = stop; end > copy;) {
+        while (end > copy && end[-1] == ' ') {
+            end--;
+        }
+        const char *token = end;
+        while (token > copy && token[-1] != ' ') {
+            token--;
+        }
+        if (*token == '(') {
+            level--;
+        } else if (*token == ')') {
+            level++;
+        } else {
+            if (is_operator && order_of(kind_of(*token), level) == order) {
+                return static_cast<size_t>(token - copy);
+            }
+            is_operator = !is_operator;
+        }
+        end = token;
+    }
+    return 0; // never: the failing operator was read before the stop
+}
+
+[[gnu::noinline]] reading read_short(std::string_view text) {
+    char copy[short_text + 1];
+    copy_short(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): init_stack_on sets every field, where
+    stack nums; // zeros first would be work for every call
+    stack ops;  // NOLINT(cppcoreguidelines-pro-type-member-init): as nums
+    init_stack_on(&nums, num_nodes, frame_nodes);
+    init_stack_on(&ops, op_nodes, frame_nodes);
+    machine m = hold_machine(&nums, &ops, 0);
+    text_mode mode;
+    bool expecting_operand = true;
+    // Fresh stacks: operands cover operators, so the reductions need no check.
+    const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
+    int32_t value = 0;
+    const bool ok =
+        stopped != nullptr && finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &value);
+    reading r{ok, value, {}};
+    if (!ok) [[unlikely]] {
+        r.failed = m.failed;
+        if (r.failed.token != nullptr) {
+            r.failed.offset = static_cast<size_t>(r.failed.token - copy);
+        } else if (r.failed.offset == unplaced) {
+            const bool at_end = r.failed.incoming == nullptr;
+            r.failed.offset = place_back(copy, at_end ? stopped : r.failed.incoming, at_end && expecting_operand,
+                                         m.level, m.top_order);
+        }
+        quote_in(&r, text);
+    }
+    if (nums.blocks != nullptr) {
+        release_storage(&nums);
+    }
+    if (ops.blocks != nullptr) {
+        release_storage(&ops);
+    }
+    return r;
+}
