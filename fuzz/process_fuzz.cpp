@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Differential libFuzzer target: each input is evaluated by `process` on fresh state, by
-// `evaluate_text`, and by the independent vector evaluator in support/reference.h, which shares no
-// code with the evaluator, and all three endings must agree: for `process`, the same value, or the
-// same message bytes on standard output with the same exit status, or the stack's assertion in the
-// same operation; for `evaluate_text`, the same value, or the kind, words and offset that the
-// reference's ending stands for. Any difference, and any crash or sanitizer report, is a finding.
+// `evaluate_text` and by each of its readings alone (src/readers.h: the speed layer's and the plain
+// path's), and by the independent vector evaluator in support/reference.h, which shares no code
+// with the evaluator, and all endings must agree: for `process`, the same value, or the same
+// message bytes on standard output with the same exit status, or the stack's assertion in the same
+// operation; for the library call, the same value, or the kind, words and offset that the
+// reference's ending stands for, and no heap kept after it. The plain path is also given the input
+// changed by a byte for its second reading, as a caller's write during the call would change it.
+// Any difference, and any crash or sanitizer report, is a finding.
 //
 // The fuzz preset builds the library with a window of 16 bytes (EVALUATE_WINDOW_TOKEN, 2048 as
 // shipped), so that `evaluate_text` reads a short input in many pieces: places, the state of the
@@ -25,6 +28,8 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "heap.h"
+#include "readers.h"
 #include "fresh_state.h"
 #include "reference.h"
 
@@ -175,6 +180,50 @@ evaluation expected_evaluation(const ending &e) {
 
 vector_stacks reference_stacks;
 
+// One way of reading the input must end as the reference says, and keep no heap once its ending
+// is gone.
+template <typename Read> void expect_reading(const char *way, Read read, const evaluation &wanted) {
+    const size_t heap_before = heap_in_use();
+    {
+        const evaluation ending = read();
+        if (!same_evaluation(ending, wanted)) {
+            fprintf(stderr, "%s: %s\nreference: %s\n", way, describe_evaluation(ending).c_str(),
+                    describe_evaluation(wanted).c_str());
+            abort();
+        }
+    }
+    if (heap_in_use() != heap_before) {
+        fprintf(stderr, "%s kept %zd bytes of heap\n", way, static_cast<ssize_t>(heap_in_use() - heap_before));
+        abort();
+    }
+}
+
+// The input with one byte changed, as a caller that writes the text during the call changes it:
+// which byte, and to what, follows from the input, so that a finding replays.
+std::string changed(std::string_view input) {
+    std::string text(input);
+    if (!text.empty()) {
+        const auto first = static_cast<unsigned char>(text[0]);
+        text[first % text.size()] = " 0(/"[first % 4] == text[first % text.size()] ? '1' : " 0(/"[first % 4];
+    }
+    return text;
+}
+
+// read_plain given the input for its first reading and `second` for the one that places a
+// reduction's failure: the first reading's value, kind and words stand; a failure about the token
+// in hand keeps the first reading's place, one about a pending operator takes the second's where
+// the second fails the same way, else 0.
+evaluation expected_of_two(const ending &first, const evaluation &wanted, std::string second) {
+    if (first.kind == ending_kind::value || !first.pending) {
+        return wanted;
+    }
+    second.push_back('\0');
+    const evaluation again = expected_evaluation(vector_evaluate_with_place(&reference_stacks, second.data()));
+    evaluation result = wanted;
+    result.offset = again.error == wanted.error && again.message == wanted.message ? again.offset : 0;
+    return result;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -192,12 +241,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Straight from libFuzzer's buffer, of exactly the input's size: a read past it is reported.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes are the text
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    const evaluation handed_back = evaluate_text(input);
     const evaluation wanted = expected_evaluation(expected);
-    if (!same_evaluation(handed_back, wanted)) {
-        fprintf(stderr, "evaluate_text: %s\nreference: %s\n", describe_evaluation(handed_back).c_str(),
-                describe_evaluation(wanted).c_str());
-        abort();
+    // The library call, and each of its readings alone: the speed layer's and the plain path's.
+    expect_reading("evaluate_text", [&] { return evaluate_text(input); }, wanted);
+    const struct {
+        reader way;
+        const char *name;
+    } readings[] = {{reader::short_text, "the short reading"},
+                    {reader::plain, "the plain path"},
+                    {reader::located, "the locating reading"}};
+    for (const auto &r : readings) {
+        reading read;
+        const bool reads = read_by(r.way, input, &read); // this build has that reading, for such a text
+        if (reads) {
+            expect_reading(
+                r.name,
+                [&] {
+                    read_by(r.way, input, &read);
+                    return evaluation_of(read);
+                },
+                wanted);
+        }
     }
+    const std::string second = changed(input);
+    expect_reading(
+        "the plain path, the text changed for its second reading",
+        [&] { return evaluation_of(read_plain(input, second)); }, expected_of_two(expected, wanted, second));
     return 0;
 }

@@ -44,10 +44,12 @@ struct EVALUATE_STRING_ABI_TAG evaluation {
 // its operands; for a text with no operand at all, the text's length. After an exhausted heap,
 // also while the message is being made, `message` is "Out of memory" and `offset` 0.
 // It never ends the process, throws or writes anything; it leaves `text` as it is and uses
-// storage of its own, all given back before it returns: none from the heap for a call that gives
-// a value while each of its two stacks, operands and pending operators, holds at most 64 elements
-// at once and no token is longer than 4096 bytes. It touches none of the globals below, so any
-// number of threads may call it at once, also while another thread runs `process`.
+// storage of its own, all given back before it returns: none from the heap while each of its two
+// stacks, operands and pending operators, holds at most 64 elements at once and no token is longer
+// than 2048 bytes, but for the words of an error, once, when they are longer than a string holds
+// in place. It runs on a stack of 8 KiB, a small thread's or a coroutine's. It touches none of the
+// globals below, so any number of threads may call it at once, also while another thread runs
+// `process`.
 EVALUATE_API evaluation evaluate_text(std::string_view text) noexcept;
 
 // The classic interface. Its state is these three globals, so it serves one thread: `process`

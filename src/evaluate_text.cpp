@@ -31,10 +31,8 @@ static evaluation exhausted_heap() {
     return {0, eval_error::out_of_memory, 0, out_of_memory_words()};
 }
 
-evaluation evaluation_of(const reading &r) {
-    if (r.ok) {
-        return {r.value, eval_error::none, 0, {}};
-    }
+// The words are made once, in one allocation where they are longer than a string holds in place.
+static evaluation failed_evaluation(const reading &r) {
     if (r.failed.kind == fault::no_memory) {
         return exhausted_heap();
     }
@@ -45,13 +43,19 @@ evaluation evaluation_of(const reading &r) {
     return {0, d.kind, r.failed.offset, std::move(words)};
 }
 
-evaluation evaluate_text(std::string_view text) noexcept {
-    const reading r = read_text(text);
+evaluation evaluation_of(const reading &r) noexcept {
+    if (r.ok) {
+        return {r.value, eval_error::none, 0, {}};
+    }
     try {
-        return evaluation_of(r);
+        return failed_evaluation(r);
     } catch (const std::bad_alloc &) {
         return exhausted_heap();
     }
+}
+
+evaluation evaluate_text(std::string_view text) noexcept {
+    return evaluation_of(read_text(text));
 }
 
 bool read_by(reader way, std::string_view text, reading *out) {

@@ -258,7 +258,7 @@ void quote_in(reading *r, std::string_view text) {
     stack ops{};
     init_stack_on(&nums, num_nodes, frame_nodes);
     init_stack_on(&ops, op_nodes, frame_nodes);
-    char window[window_size + 1];
+    char window[window_buffer];
     fast_pieces fast;
     reading r = read_pieces({first, window, after_copy}, fast, &nums, &ops);
     if (!r.ok && r.failed.offset == unplaced) {
@@ -277,7 +277,7 @@ void quote_in(reading *r, std::string_view text) {
     stack ops{};
     init_stack_on(&nums, num_nodes, frame_nodes);
     init_stack_on(&ops, op_nodes, frame_nodes);
-    char window[window_size + 1];
+    char window[window_buffer];
     place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
     init_places(&places);
     locate_mode locate{{}, &places};

@@ -48,11 +48,12 @@ reading read_located(std::string_view text);
 // `text`: the copy it was read from is gone.
 void quote_in(reading *r, std::string_view text);
 
-// `text` has at most short_text bytes.
+// A text of more than short_text bytes goes to the plain path.
 reading read_short(std::string_view text);
 
-// The library call's ending for `r`, a reading of `text`.
-evaluation evaluation_of(const reading &r);
+// The library call's ending for `r`: its value, or its kind, place and words; an exhausted heap
+// while the words are made is handed back as any other.
+evaluation evaluation_of(const reading &r) noexcept;
 
 // For the tests: each way of reading a text, alone. Returns false, with `*out` untouched, when
 // this build has no such reader or `text` is beyond what it reads.

@@ -59,8 +59,10 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     return 0; // never: the failing operator was read before the stop
 }
 
-[[gnu::noinline]] reading read_short(std::string_view text) {
-    char copy[short_text + 1];
+// The reading of a short text, whose copy and frame nodes are in this frame. Out of line, so that
+// its frame is never part of one that reads a longer text.
+[[gnu::noinline]] static reading read_copied(std::string_view text) {
+    char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     stack_node num_nodes[frame_nodes];
@@ -97,4 +99,11 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
         release_storage(&ops);
     }
     return r;
+}
+
+reading read_short(std::string_view text) {
+    if (text.size() > short_text) {
+        return read_plain(text, text);
+    }
+    return read_copied(text);
 }

@@ -24,17 +24,22 @@ inline constexpr size_t frame_nodes = 64;
 #endif
 inline constexpr size_t window_token = EVALUATE_WINDOW_TOKEN;
 inline constexpr size_t window_size = window_token + 1; // bytes copied at a time
+inline constexpr size_t window_buffer = window_size + 1; // and the zero byte that ends a piece
 static_assert(window_token >= 1, "a piece holds at least one token");
+static_assert(window_size > window_token && window_buffer > window_size,
+              "a piece's bytes hold a token and its space, and the buffer those and a zero byte");
 
 // The speed layer reads a text of up to this many bytes whole, its copy in the frame (speed.h).
 inline constexpr size_t short_text = 512;
+inline constexpr size_t short_buffer = short_text + 1; // the copy and its zero byte
+static_assert(short_buffer > short_text, "a short text's copy holds it and a zero byte");
 
 // The stack that a call runs on. Its deepest path holds the frame nodes of both stacks, a
 // locating reading's places and either the window or the short reading's copy; that leaves room
 // below this for the caller's frames, the C library and what a compiler adds.
 inline constexpr size_t call_stack = 8192;
 inline constexpr size_t frames_deepest = 2 * frame_nodes * sizeof(stack_node) + frame_nodes * sizeof(size_t) +
-                                         (window_size > short_text ? window_size : short_text) + 1;
+                                         (window_buffer > short_buffer ? window_buffer : short_buffer);
 static_assert(frames_deepest <= call_stack - 2048,
               "a call's own frames must leave 2 KiB of its stack to its caller and the C library");
 

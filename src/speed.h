@@ -25,9 +25,7 @@ inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
 // The reading that the library call takes.
 [[maybe_unused]] static reading read_text(std::string_view text) {
     if constexpr (speed_layer) {
-        if (text.size() <= short_text) {
-            return read_short(text);
-        }
+        return read_short(text);
     }
     return read_plain(text, text);
 }

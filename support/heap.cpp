@@ -2,6 +2,7 @@
 #include "heap.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -83,4 +84,35 @@ size_t address_space_in_use() {
 
 size_t resident_in_use() {
     return statm_bytes(1);
+}
+
+void limit_heap_to(size_t room) {
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = address_space_in_use() - heap_free() + room;
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// The blocks that use_up_heap took, each holding the one before. A volatile, so that no optimizer
+// may find the blocks unused and drop their allocation.
+static void *volatile used_up = nullptr;
+
+static void give_back_used_up() {
+    for (void *block = used_up; block != nullptr;) {
+        void *const before = *static_cast<void **>(block);
+        free(block); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in use_up_heap
+        block = before;
+    }
+    used_up = nullptr;
+}
+
+void use_up_heap() {
+    atexit(give_back_used_up); // before the heap is gone: registering may need it
+    for (size_t size = size_t{1} << 20; size >= sizeof(void *); size = size > 2048 ? size / 2 : size - 8) {
+        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+        for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
+            *static_cast<void **>(block) = used_up;
+            used_up = block;
+        }
+    }
 }

@@ -24,6 +24,19 @@ size_t resident_in_use();
 // limits mean nothing under it.
 bool heap_is_sanitized();
 
+// Lowers the limit on the process's address space to what it holds now, less the heap that the
+// allocator holds free (which is address space already, and would otherwise be more room), plus
+// `room` bytes. Only in a process that has started no threads: the allocator would take the space
+// it reserves for them.
+void limit_heap_to(size_t room);
+
+// Uses the heap up: every block malloc will give, in ever smaller pieces, then in every small size,
+// since the allocator keeps freed chunks of each small size apart; the next allocation fails. Only
+// under a limit on the address space (limit_heap_to), or it takes the machine's memory. The blocks
+// are given back at exit, after whatever the test wanted to see, so that what runs at exit (a
+// coverage runtime writing its profile) finds heap again.
+void use_up_heap();
+
 // Whether this is a coverage build, whose runtime writes its profile at exit, and complains on
 // standard error when the heap has nothing left for it.
 bool writes_profile_at_exit();

@@ -12,17 +12,19 @@ struct stopped {
     ending result;
 };
 
-// Where the error is, when places are kept: the start of the token it is about.
+// Where the error is, when places are kept: the start of the token it is about, and whether that
+// is a pending operator.
 thread_local size_t error_place = 0;
+thread_local bool error_pending = false;
 
 template <typename... Args> [[noreturn]] void stop_with_message(const char *format, Args... args) {
     char line[128];
     snprintf(line, sizeof line, format, args...);
-    throw stopped{{ending_kind::message, 0, line, "", error_place}};
+    throw stopped{{ending_kind::message, 0, line, "", error_place, error_pending}};
 }
 
 [[noreturn]] void stop_with_assertion(const char *operation) {
-    throw stopped{{ending_kind::assertion, 0, "", operation, error_place}};
+    throw stopped{{ending_kind::assertion, 0, "", operation, error_place, error_pending}};
 }
 
 // The places of the pending operators, bottom first, for the build of the loop that keeps them;
@@ -45,6 +47,7 @@ struct places {
     void token(const char *at) {
         current = static_cast<size_t>(at - start);
         error_place = current;
+        error_pending = false;
     }
     void pushed() {
         pending.push_back(current);
@@ -54,6 +57,7 @@ struct places {
     }
     void at_top() {
         error_place = pending.back();
+        error_pending = true;
     }
 };
 
@@ -160,7 +164,7 @@ int32_t read_number(char *&p) {
             std::string message = "Operand out of range: ";
             message.append(token, end_of_token(p));
             message += " \n";
-            throw stopped{{ending_kind::message, 0, message, "", error_place}};
+            throw stopped{{ending_kind::message, 0, message, "", error_place, error_pending}};
         }
     }
     return static_cast<int32_t>(negative ? -value : value);
@@ -202,6 +206,7 @@ template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places
     incoming(m, {'$', level}, where);
     if (m.numbers.empty()) {
         error_place = length;
+        error_pending = false;
         stop_with_assertion("top_stack");
     }
     return m.numbers.back();
@@ -211,6 +216,7 @@ template <typename Places> ending evaluate_ending(vector_stacks *stacks, char *t
     stacks->numbers.clear();
     stacks->operators.clear();
     error_place = 0;
+    error_pending = false;
     Places where;
     try {
         return {ending_kind::value, evaluate(*stacks, text, where), "", "", 0};

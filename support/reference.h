@@ -21,6 +21,7 @@ struct ending {
     std::string message;   // for a message: its exact bytes
     std::string operation; // for an assertion: "top_stack" or "pop_stack"
     size_t offset = 0;     // from vector_evaluate_with_place, for an ending other than a value
+    bool pending = false;  // and whether it is about a pending operator, not the token in hand
 };
 
 struct pending_operator {
@@ -43,7 +44,8 @@ ending vector_evaluate(vector_stacks *stacks, char *text);
 // The same, also giving the offset of the token that an ending other than a value is about: the
 // operator whose priority could not be found or whose reduction failed, the operand out of range,
 // the bracket out of range; for a text with no operand at all, its length. Slower: it keeps the
-// place of every pending operator.
+// place of every pending operator. It also tells whether the ending is about a pending operator
+// (a reduction's, or the priority of the operator on top) or about the token in hand.
 ending vector_evaluate_with_place(vector_stacks *stacks, char *text);
 
 // The number of space-separated tokens in `text`.

@@ -5,7 +5,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,17 +90,4 @@ std::vector<stack_case> stack_cases() {
         {"an exhausted heap, deep", deep, true},
         {"an exhausted heap, a long token", "1 + " + std::string(10000, '0') + "7", true},
     };
-}
-
-void use_up_heap() {
-    void *kept = nullptr;
-    for (size_t size = size_t{1} << 20; size >= sizeof(void *); size = size > 2048 ? size / 2 : size - 8) {
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
-        for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
-            *static_cast<void **>(block) = kept;
-            kept = block;
-        }
-    }
-    static void *volatile held = nullptr; // keeps the blocks reachable, so no optimizer drops them
-    held = kept;
 }

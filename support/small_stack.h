@@ -15,7 +15,7 @@
 // guard page, and the process ends by SIGSEGV.
 size_t run_on_small_stack(size_t size, void (*body)(void *), void *context);
 
-// A kind of text: its name, the text, and whether it needs the heap used up first.
+// A kind of text: its name, the text, and whether it must meet a heap used up (heap.h).
 struct stack_case {
     std::string name;
     std::string text;
@@ -25,9 +25,5 @@ struct stack_case {
 // Every kind of text: short and long, a value and each error, deep, a long token, an exhausted
 // heap. Each must end the same way on a small stack as on the usual one.
 std::vector<stack_case> stack_cases();
-
-// Takes every block of heap that malloc will give, and keeps it, so that the next allocation
-// fails.
-void use_up_heap();
 
 #endif

@@ -16,6 +16,8 @@
 #include "evaluations.h"
 #include "failing_alloc.h"
 #include "heap.h"
+#include "readings.h"
+#include "sizes.h"
 #include "support.h"
 
 namespace {
@@ -173,16 +175,17 @@ const heap_case heap_cases[] = {
 // What the call hands back on an exhausted heap.
 const evaluation exhausted_heap{0, e::out_of_memory, 0, "Out of memory"};
 
-// One call of evaluate_text on `text` with every allocation from the k-th on failing, as a line:
-// how the call ended (the exhausted heap's ending, or `expected`, the text's own), how many
-// blocks it kept, and whether the next call, on a working heap, gives the text's ending.
-std::string call_failing_from(const std::string &text, const evaluation &expected, uint64_t k) {
+// One reading of `text` by `way` with every allocation from the k-th on failing, as a line: how it
+// ended (the exhausted heap's ending, or `expected`, the text's own), how many blocks it kept, and
+// whether the next reading, on a working heap, gives the text's ending.
+std::string call_failing_from(const reading_way &way, const std::string &text, const evaluation &expected,
+                              uint64_t k) {
     const int64_t blocks = live_blocks();
     char seen[160];
     const char *ending = seen;
     {
         fail_allocations_from(k);
-        const evaluation result = evaluate_text(text);
+        const evaluation result = way.read(text);
         allow_allocations();
         // Read before `result` is destroyed, and with no allocation, so that the count below is
         // the call's alone.
@@ -195,7 +198,7 @@ std::string call_failing_from(const std::string &text, const evaluation &expecte
         }
     }
     const int64_t kept = live_blocks() - blocks;
-    const bool next = same_evaluation(evaluate_text(text), expected);
+    const bool next = same_evaluation(way.read(text), expected);
     return std::string(ending) + ", " + std::to_string(kept) + " blocks kept, then " +
            (next ? "its ending" : "another");
 }
@@ -203,11 +206,12 @@ std::string call_failing_from(const std::string &text, const evaluation &expecte
 // The run of `c` failing from allocation k of its `total` gives the exhausted heap's ending or the
 // text's own, keeps nothing, and leaves the next call working; the end of the process is no
 // ending for a call that promises never to end it.
-void expect_run_failing_from(const heap_case &c, const evaluation &expected, uint64_t k, uint64_t total) {
+void expect_run_failing_from(const reading_way &way, const heap_case &c, const evaluation &expected, uint64_t k,
+                             uint64_t total) {
     SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
     const std::string exhausted = "out of memory, 0 blocks kept, then its ending";
     const std::string own = "its ending, 0 blocks kept, then its ending";
-    const outcome run = run_in_child([&] { printf("%s", call_failing_from(c.text, expected, k).c_str()); });
+    const outcome run = run_in_child([&] { printf("%s", call_failing_from(way, c.text, expected, k).c_str()); });
     EXPECT_EQ(run.status, 0) << run.err;
     if (k == total + 1) { // nothing failed
         EXPECT_EQ(run.out, own);
@@ -218,20 +222,26 @@ void expect_run_failing_from(const heap_case &c, const evaluation &expected, uin
     }
 }
 
-// For every k up to one past the call's allocations: the last run fails none of them.
+// For every k up to one past the reading's allocations, by every way of reading the text: the
+// last run fails none of them.
 TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator serves the heap";
     }
-    for (const heap_case &c : heap_cases) {
-        SCOPED_TRACE(c.name);
-        const uint64_t calls = allocation_calls();
-        const evaluation expected = evaluate_text(c.text);
-        const uint64_t total = allocation_calls() - calls;
-        ASSERT_EQ(expected.error, c.error) << expected.message;
-        ASSERT_EQ(expected.offset, c.offset);
-        for (uint64_t k = 1; k <= total + 1; k++) {
-            expect_run_failing_from(c, expected, k, total);
+    for (const reading_way &way : reading_ways()) {
+        for (const heap_case &c : heap_cases) {
+            if (c.text.size() > way.longest) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            const uint64_t calls = allocation_calls();
+            const evaluation expected = way.read(c.text);
+            const uint64_t total = allocation_calls() - calls;
+            ASSERT_EQ(expected.error, c.error) << expected.message;
+            ASSERT_EQ(expected.offset, c.offset);
+            for (uint64_t k = 1; k <= total + 1; k++) {
+                expect_run_failing_from(way, c, expected, k, total);
+            }
         }
     }
 }
@@ -259,12 +269,16 @@ const frame_case frame_cases[] = {
     {"64 levels, longer than a short text", nested_sum(64) + std::string(600, ' '), 65, true},
     {"1000 levels", nested_sum(1000), 1001, true},
     {"80 levels never closed, a short text", repeat("1 + ( ", 80) + "1", 81, true},
+    // The longest token a piece holds, with the space after it, and one byte longer.
+    {"a token as long as a piece holds", "1 + " + std::string(window_token - 1, '0') + "7 + 1", 9, false},
+    {"a token as long as a piece holds, last", "1 + " + std::string(window_token - 1, '0') + "7", 8, false},
+    {"a token one byte longer", "1 + " + std::string(window_token, '0') + "7 + 1", 9, true},
 };
 
-void expect_heap_as_the_frame_allows(const frame_case &c) {
+void expect_heap_as_the_frame_allows(const reading_way &way, const frame_case &c) {
     const int64_t blocks = live_blocks();
     const uint64_t calls = allocation_calls();
-    const evaluation result = evaluate_text(c.text);
+    const evaluation result = way.read(c.text);
     const uint64_t taken = allocation_calls() - calls;
     const int64_t kept = live_blocks() - blocks; // read before a failure's words take heap
     EXPECT_EQ(result.error, e::none) << result.message;
@@ -277,9 +291,13 @@ TEST(EvaluateText, TakesNoHeapWhileItsStacksFitTheFrame) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator serves the heap";
     }
-    for (const frame_case &c : frame_cases) {
-        SCOPED_TRACE(c.name);
-        expect_heap_as_the_frame_allows(c);
+    for (const reading_way &way : reading_ways()) {
+        for (const frame_case &c : frame_cases) {
+            if (c.text.size() <= way.longest) {
+                SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+                expect_heap_as_the_frame_allows(way, c);
+            }
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "evaluate.h"
 #include "heap.h"
 #include "output_check.h"
+#include "readings.h"
 #include "support.h"
 
 namespace {
@@ -89,14 +90,12 @@ const value_case value_cases[] = {
     {"-2147483648 / 2", -1073741824, "the smallest value halved"},
 };
 
-// Both entries, on every row.
+// Both entries, and each way the library call reads a text, on every row.
 TEST(Process, EvaluatesWellFormedText) {
     for (const value_case &c : value_cases) {
         SCOPED_TRACE(c.text + ": " + c.rule);
         EXPECT_EQ(process_text(c.text), c.value);
-        const evaluation result = evaluate_text(c.text);
-        EXPECT_EQ(result.error, eval_error::none);
-        EXPECT_EQ(result.value, c.value);
+        expect_every_reading(c.text, {c.value, eval_error::none, 0, ""});
     }
 }
 
@@ -278,13 +277,10 @@ TEST(PerformOperation, RejectsEverySymbolButTheFour) {
 // Fatal endings: the messages, the level's bounds, missing operands, a message that cannot be
 // written.
 
-// The library call hands back the error: its kind, its words (the message without the line's end)
-// and the place of the token they are about.
+// The library call hands back the error, whichever way it reads the text: its kind, its words (the
+// message without the line's end) and the place of the token they are about.
 void expect_handed_back(const char *text, eval_error error, const std::string &words, size_t offset) {
-    const evaluation result = evaluate_text(text);
-    EXPECT_EQ(result.error, error);
-    EXPECT_EQ(result.message, words);
-    EXPECT_EQ(result.offset, offset);
+    expect_every_reading(text, {0, error, offset, words});
 }
 
 // A text that ends the classic interface with a message; the library call hands back the same
@@ -444,46 +440,12 @@ std::string unclosed_levels() {
     return nested_sum(4000000, /*closed=*/false);
 }
 
-// Runs `body` in a child with 64 MiB of heap left: the address-space limit counts the heap that
-// the allocator holds free as part of that, since freed heap from whatever ran before in this
-// process is still address space and would otherwise be more room. Only in a process that has
-// started no threads: the allocator would take the space it reserved for them.
+// Runs `body` in a child with 64 MiB of heap left, whatever ran before in this process.
 outcome with_little_heap(const std::function<void()> &body) {
     return run_in_child([&] {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = address_space_in_use() - heap_free() + (size_t{64} << 20);
-        setrlimit(RLIMIT_AS, &limit);
+        limit_heap_to(size_t{64} << 20);
         body();
     });
-}
-
-// The blocks that use_up_heap took, each holding the one before. A volatile, so that no optimizer
-// may find the blocks unused and drop their allocation.
-void *volatile used_up = nullptr;
-
-void give_back_used_up() {
-    for (void *block = used_up; block != nullptr;) {
-        void *const before = *static_cast<void **>(block);
-        free(block); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in use_up_heap
-        block = before;
-    }
-    used_up = nullptr;
-}
-
-// Uses the heap up on purpose: in ever smaller pieces, then in every small size, since the
-// allocator keeps freed chunks of each small size apart. The blocks are given back at exit, after
-// the ending under test, so that what runs at exit after it (a coverage runtime writing its
-// profile) finds heap again.
-void use_up_heap() {
-    atexit(give_back_used_up); // before the heap is gone: registering may need it
-    for (size_t size = size_t{1} << 20; size > 0; size = size > 2048 ? size / 2 : size - 8) {
-        // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
-        for (void *block = malloc(size); block != nullptr; block = malloc(size)) {
-            *static_cast<void **>(block) = used_up;
-            used_up = block;
-        }
-    }
 }
 
 // The library call's ending on `text`, then the value of the next call, which must work.

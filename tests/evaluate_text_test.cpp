@@ -2,6 +2,8 @@
 // The library call that hands every ending back: its kinds, words and places, and what a host
 // program relies on besides (the text left alone, no shared state, no memory kept).
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -12,6 +14,8 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "heap.h"
+#include "readings.h"
+#include "sizes.h"
 #include "support.h"
 
 namespace {
@@ -52,19 +56,17 @@ const text_case text_cases[] = {
     {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", 0}, // "1\t+" is one operand
 };
 
-void expect_evaluation(const evaluation &result, eval_error error, size_t offset, const std::string &message,
+// Every way of reading `text` ends so.
+void expect_evaluation(std::string_view text, eval_error error, size_t offset, const std::string &message,
                        int32_t value) {
-    EXPECT_EQ(result.error, error);
-    EXPECT_EQ(result.offset, offset);
-    EXPECT_EQ(result.message, message);
-    EXPECT_EQ(result.value, value);
+    expect_every_reading(text, {value, error, offset, message});
 }
 
 TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
     for (const text_case &c : text_cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         const std::string before = c.text;
-        expect_evaluation(evaluate_text(c.text), c.error, c.offset, c.message, c.value);
+        expect_evaluation(c.text, c.error, c.offset, c.message, c.value);
         EXPECT_EQ(c.text, before) << "the text must be left as it is";
     }
 }
@@ -97,8 +99,8 @@ TEST(EvaluateText, ReadsNoByteBeyondTheText) {
         // A buffer of exactly that size: AddressSanitizer reports a read one byte beyond it.
         std::vector<char> exact(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
         const auto &ending = endings[length];
-        expect_evaluation(evaluate_text(std::string_view(exact.data(), exact.size())), ending.error,
-                          ending.offset, ending.error == e::none ? "" : "Missing operand", ending.value);
+        expect_evaluation(std::string_view(exact.data(), exact.size()), ending.error, ending.offset,
+                          ending.error == e::none ? "" : "Missing operand", ending.value);
     }
 }
 
@@ -118,9 +120,9 @@ TEST(EvaluateText, ReadsTextsOfManyPieces) {
         SCOPED_TRACE(shift);
         const std::string text = std::string(static_cast<size_t>(shift), ' ') + many_pieces();
         // 1, then 1000 times - ( 22 * 3 ) + 70 and 2000 times + 4 / 2: 1 + 4000 + 4000.
-        expect_evaluation(evaluate_text(text), eval_error::none, 0, "", 8001);
+        expect_evaluation(text, eval_error::none, 0, "", 8001);
         // The text ends in 4 / 2, which is reduced first.
-        expect_evaluation(evaluate_text(text + " / ( 5 - 5 )"), eval_error::division_by_zero, text.size() + 1,
+        expect_evaluation(text + " / ( 5 - 5 )", eval_error::division_by_zero, text.size() + 1,
                           "Division by zero: 2 / 0", 0);
         // A zero byte in a later piece ends the text there, after a token or inside one (4 / 20 is 0).
         for (const char *last : {" ", "0"}) {
@@ -128,21 +130,21 @@ TEST(EvaluateText, ReadsTextsOfManyPieces) {
             longer += '\0';
             longer += "5 / 0";
             longer += many_pieces();
-            expect_evaluation(evaluate_text(longer), eval_error::none, 0, "", *last == ' ' ? 8001 : 7999);
+            expect_evaluation(longer, eval_error::none, 0, "", *last == ' ' ? 8001 : 7999);
         }
     }
 }
 
 TEST(EvaluateText, ReadsATokenLongerThanAPiece) {
     const std::string zeros(10000, '0');
-    EXPECT_EQ(evaluate_text("1 + " + zeros + "7 * 2").value, 15);
-    EXPECT_EQ(evaluate_text(zeros + "7").value, 7);
+    expect_evaluation("1 + " + zeros + "7 * 2", eval_error::none, 0, "", 15);
+    expect_evaluation(zeros + "7", eval_error::none, 0, "", 7);
     const std::string sum = many_pieces();
     const std::string nines(10000, '9');
-    expect_evaluation(evaluate_text(sum + " + " + nines + " * 2"), eval_error::operand_out_of_range,
-                      sum.size() + 3, "Operand out of range: " + nines, 0);
-    expect_evaluation(evaluate_text(sum + std::string(5000, ' ') + ") 1"), eval_error::bracket_out_of_range,
-                      sum.size() + 5000, "Bracket level out of range: )", 0);
+    expect_evaluation(sum + " + " + nines + " * 2", eval_error::operand_out_of_range, sum.size() + 3,
+                      "Operand out of range: " + nines, 0);
+    expect_evaluation(sum + std::string(5000, ' ') + ") 1", eval_error::bracket_out_of_range, sum.size() + 5000,
+                      "Bracket level out of range: )", 0);
 }
 
 // The globals of the classic interface are neither read nor changed.
@@ -194,6 +196,23 @@ TEST(EvaluateText, ManyCallsKeepNoMemory) {
         EXPECT_EQ(evaluate_text("99999999999999999999").error, eval_error::operand_out_of_range);
     }
     EXPECT_LE(heap_in_use(), before + 4096);
+}
+
+// The header's promises name the sizes that the library holds to. Its lines are joined, so that a
+// sentence reads as one, whichever line it breaks on.
+TEST(EvaluateText, HeaderStatesTheSizesItHoldsTo) {
+    std::ifstream file(EVALUATE_HEADER);
+    std::string header;
+    ASSERT_TRUE(file.is_open()) << EVALUATE_HEADER;
+    for (std::string line; std::getline(file, line);) {
+        const size_t words = line.find_first_not_of("/ ");
+        header += words == std::string::npos ? "" : line.substr(words) + " ";
+    }
+    for (const std::string &promise : {"holds at most " + std::to_string(frame_nodes) + " elements at once",
+                                       "no token is longer than " + std::to_string(window_token) + " bytes",
+                                       "runs on a stack of " + std::to_string(call_stack / 1024) + " KiB"}) {
+        EXPECT_NE(header.find(promise), std::string::npos) << "evaluate.h does not say \"" << promise << "\"";
+    }
 }
 
 } // namespace

@@ -18,6 +18,16 @@ int32_t process_text(const std::string &text);
 // `process_text` in a child, for the texts that end the process.
 outcome process_in_child(const std::string &text);
 
+// A copy of `text` against an inaccessible page: right after its last byte (`guard_after` true),
+// or right before its first. A read beyond that end faults, in any build. It stays until the next
+// call.
+std::string_view against_a_guard_page(std::string_view text, bool guard_after);
+
+// A text of exactly `length` bytes whose value depends on every byte: operands of one to four
+// digits, none of them 0, joined by + and - drawn from `seed`; no byte can be lost or read twice
+// without changing it or making it fail. Its value in `*value`.
+std::string summed_text(size_t length, uint64_t seed, int32_t *value);
+
 // `piece` written `times` times over.
 std::string repeat(std::string_view piece, size_t times);
 

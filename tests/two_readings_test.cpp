@@ -10,6 +10,7 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "readers.h"
+#include "sizes.h"
 #include "support.h"
 
 namespace {
@@ -71,6 +72,26 @@ TEST(TwoReadings, FirstReadingsEndingStandsUnlessTheSecondFailsTheSameWay) {
         EXPECT_TRUE(same_evaluation(result, expected))
             << describe_evaluation(result) << "\n where it should be " << describe_evaluation(expected);
     }
+}
+
+// A text that the caller changes while a piece of it is read: the piece is cut at a space of the
+// bytes copied, so the change, made once they are copied, is never seen in that piece, and a token
+// is never split. Three spaces and "0 + " over and over put the space after the last "1" at the
+// last byte copied: were the piece cut from the text read again, the 1 would become 12, and
+// 12 * 3 is a value that neither text has (the first gives 3, the second fails at "3").
+std::string changing;
+
+void change_after_copy(size_t start) {
+    if (start == 0) {
+        changing[window_size - 1] = '2';
+    }
+}
+
+TEST(TwoReadings, APieceIsCutFromTheBytesCopied) {
+    changing = "   " + repeat("0 + ", (window_size - 4) / 4) + "1 * 3";
+    ASSERT_EQ(changing.substr(window_size - 2, 4), "1 * ") << "the space after the 1 is the last byte copied";
+    const evaluation result = evaluation_of(read_plain(changing, changing, change_after_copy));
+    EXPECT_TRUE(same_evaluation(result, {3, e::none, 0, ""})) << describe_evaluation(result);
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// Each way of reading a text, at the edges of its sizes (src/sizes.h): texts of every length
+// around each size, in buffers that end, or begin, at an inaccessible page, each with a value that
+// depends on every byte; a space or a zero byte at each edge of a piece.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "readings.h"
+#include "sizes.h"
+#include "support.h"
+
+namespace {
+
+using e = eval_error;
+
+// The lengths around each size: the short copy's moves (4, 8 and 16 bytes), the short reading's
+// bound, the bytes a piece is copied in, and twice that.
+std::vector<size_t> lengths_around_the_sizes() {
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 18; length++) {
+        lengths.push_back(length);
+    }
+    for (const size_t size : {short_text, window_token, window_size, 2 * window_size}) {
+        for (size_t length = size - 2; length <= size + 2; length++) {
+            lengths.push_back(length);
+        }
+    }
+    return lengths;
+}
+
+TEST(Bounds, TextsOfEveryLengthAroundEachSize) {
+    for (const size_t length : lengths_around_the_sizes()) {
+        for (uint64_t seed = 1; seed <= 3; seed++) {
+            int32_t value = 0;
+            const std::string text = summed_text(length, seed, &value);
+            ASSERT_EQ(text.size(), length);
+            const evaluation expected =
+                length == 0 ? evaluation{0, e::missing_operand, 0, "Missing operand"} : evaluation{value, e::none, 0, ""};
+            for (const bool guard_after : {true, false}) {
+                SCOPED_TRACE(std::to_string(length) + " bytes, seed " + std::to_string(seed) +
+                             (guard_after ? ", nothing after it" : ", nothing before it"));
+                expect_every_reading(against_a_guard_page(text, guard_after), expected);
+            }
+        }
+    }
+}
+
+// "1 + " and a token of zeros and a 7 whose end comes `shift` bytes after the piece's last byte,
+// then " + 2": the space after the token is the last byte copied, or the first not copied, and so
+// on around it.
+TEST(Bounds, ASpaceAtEachEdgeOfAPiece) {
+    for (int shift = -3; shift <= 3; shift++) {
+        const size_t space = window_size - 1 + static_cast<size_t>(static_cast<ptrdiff_t>(shift));
+        const std::string text = "1 + " + std::string(space - 5, '0') + "7 + 2";
+        ASSERT_EQ(text[space], ' ');
+        SCOPED_TRACE("the space at byte " + std::to_string(space));
+        expect_every_reading(against_a_guard_page(text, true), {10, e::none, 0, ""});
+    }
+}
+
+// A zero byte ends the text, wherever it falls in a piece: with no operand before it, the text has
+// none, and the offset is the zero byte's own.
+TEST(Bounds, AZeroByteAtEachEdgeOfAPiece) {
+    for (const size_t piece_end : {window_size, 2 * window_size}) {
+        for (size_t at = piece_end - 2; at <= piece_end + 1; at++) {
+            SCOPED_TRACE("a zero byte at byte " + std::to_string(at));
+            std::string nothing(at, ' ');
+            nothing += '\0';
+            nothing += "5 / 0";
+            expect_every_reading(against_a_guard_page(nothing, true), {0, e::missing_operand, at, "Missing operand"});
+            std::string seven = "7" + std::string(at - 1, ' ');
+            seven += '\0';
+            seven += "x 2";
+            expect_every_reading(against_a_guard_page(seven, true), {7, e::none, 0, ""});
+        }
+    }
+}
+
+} // namespace
