@@ -93,8 +93,8 @@ static constexpr int64_t end_priority = -5; // below every operator read at leve
 // The loop compares operators by their order: 4 * level + rank, and -2 for the end marker. For any
 // two operators at any two levels that is the same comparison as of their priorities
 // (10 * level + rank, and -5), as long as every rank is below the scale and the end marker's order
-// lies between those of level -1 and level 0, as its priority does; a scale of 4 is part of an
-// address computation, so it costs one instruction less.
+// lies between those of level -1 and level 0, as its priority does; a scale of 4 fits an address
+// computation, where 10 needs a multiplication of its own.
 static constexpr int64_t order_scale = 4;
 static constexpr int64_t end_order = -2;
 static constexpr unsigned max_rank = [] {

@@ -104,60 +104,49 @@ struct piece {
     size_t length;
 };
 
-// Where a token longer than the window is copied.
-struct long_buffer {
-    char *bytes = nullptr;
-    size_t capacity = 0;
-};
-
-bool reserve_long(long_buffer *heap, size_t size) {
-    if (size <= heap->capacity) {
-        return true;
-    }
-    const size_t capacity = std::max(size, 2 * heap->capacity);
+// Grows `*bytes`, a heap block or null, to `size` bytes, keeping what it holds.
+bool grow_long(char **bytes, size_t size) {
     // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure, the block kept
-    auto *grown = static_cast<char *>(realloc(heap->bytes, capacity));
+    auto *grown = static_cast<char *>(realloc(*bytes, size));
     if (grown == nullptr) {
         return false;
     }
-    heap->bytes = grown;
-    heap->capacity = capacity;
+    *bytes = grown;
     return true;
 }
 
 // A piece that starts with a token longer than the window, whose first bytes the window holds:
-// copied on from the text, doubling, until the bytes copied hold the token's end (a space, which
-// the piece takes too, or a zero byte, which ends the text) or the text ends.
-piece long_piece(const source &from, size_t start, long_buffer *heap) {
+// copied on from the text to `*heap`, doubling, until the bytes copied hold the token's end (a
+// space, which the piece takes too, or a zero byte, which ends the text) or the text ends.
+piece long_piece(const source &from, size_t start, char **heap) {
     const size_t rest = from.text.size() - start;
     size_t copied = window_size;
-    if (!reserve_long(heap, 2 * copied)) {
-        return {nullptr, 0};
-    }
-    memcpy(heap->bytes, from.window, copied);
     size_t length = rest; // unless the token's end is found sooner
     while (copied < rest) {
         const size_t chunk = std::min(rest - copied, copied);
-        if (!reserve_long(heap, copied + chunk + 1)) {
+        if (!grow_long(heap, copied + chunk + 1)) {
             return {nullptr, 0};
         }
-        memcpy(heap->bytes + copied, from.text.data() + start + copied, chunk);
-        const size_t end = std::string_view(heap->bytes + copied, chunk).find_first_of(std::string_view(" \0", 2));
+        if (copied == window_size) {
+            memcpy(*heap, from.window, window_size);
+        }
+        memcpy(*heap + copied, from.text.data() + start + copied, chunk);
+        const size_t end = std::string_view(*heap + copied, chunk).find_first_of(std::string_view(" \0", 2));
         if (end != std::string_view::npos) {
             length = copied + end + 1;
             break;
         }
         copied += chunk;
     }
-    heap->bytes[length] = '\0';
-    return {heap->bytes, length};
+    (*heap)[length] = '\0';
+    return {*heap, length};
 }
 
 // Copies the piece that starts at `start`. It is cut from the bytes copied, never from the text
 // read again, so that a text changed meanwhile (the caller's race) cannot split a token: it ends
 // after the last space copied, or with the text. A window with no space is one token, and longer
 // than the window but for a zero byte in it, which ends the text there.
-piece take_piece(const source &from, size_t start, long_buffer *heap) {
+piece take_piece(const source &from, size_t start, char **heap) {
     const size_t rest = from.text.size() - start;
     const size_t copied = std::min(rest, window_size);
     memcpy(from.window, from.text.data() + start, copied);
@@ -182,7 +171,7 @@ piece take_piece(const source &from, size_t start, long_buffer *heap) {
 // quoted token points into a piece, which is gone when this returns; quote_in finds it in the text.
 template <typename Mode>
 [[gnu::noinline]] reading read_pieces(const source &from, Mode &mode, stack *nums, stack *ops) {
-    long_buffer heap;
+    char *heap = nullptr; // a token longer than the window, copied there
     machine m = hold_machine(nums, ops, 0);
     bool expecting_operand = true;
     size_t length = from.text.size(); // unless a zero byte ends the text sooner
@@ -207,7 +196,7 @@ template <typename Mode>
     reading r;
     r.ok = ok && finish_in_registers(m, mode, expecting_operand, length, &r.value);
     store_machine(m);
-    free(heap.bytes); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in reserve_long
+    free(heap); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in grow_long
     r.failed = m.failed;
     return r;
 }

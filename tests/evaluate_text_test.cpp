@@ -215,4 +215,20 @@ TEST(EvaluateText, HeaderStatesTheSizesItHoldsTo) {
     }
 }
 
+// Every reading that this build was configured with is held to the tables: none may go missing
+// from them unseen.
+TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
+    std::vector<std::string> names;
+    for (const reading_way &way : reading_ways()) {
+        names.emplace_back(way.name);
+    }
+    std::vector<std::string> configured = {"evaluate_text"};
+    if (EVALUATE_CONFIGURED_SPEED_LAYER) {
+        configured.emplace_back("the short reading");
+    }
+    configured.emplace_back("the plain path");
+    configured.emplace_back("the locating reading");
+    EXPECT_EQ(names, configured);
+}
+
 } // namespace
