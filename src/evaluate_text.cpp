@@ -7,7 +7,6 @@
 #include "evaluate.h"
 #include "failure.h"
 #include "readers.h"
-#include "speed.h"
 
 #if defined(_GLIBCXX_USE_CXX11_ABI) && !_GLIBCXX_USE_CXX11_ABI
 // The older std::string shares one allocation among its copies, so a copy of these needs no

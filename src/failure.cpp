@@ -59,7 +59,9 @@ description describe(const failure &f) {
         d.kind = eval_error::division_by_zero;
         w.text("Division by zero: ");
         w.number(f.left);
-        w.text(" / ");
+        w.character(' ');
+        w.character(f.symbol);
+        w.character(' ');
         w.number(f.right);
         break;
     case fault::overflow:

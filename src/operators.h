@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// operators: what each character is as an operator, the priorities, and the arithmetic. One table
-// lists the operations in the order of their kinds; everything else that depends on that order
-// (the kind of each byte, the rank, the bound that tells an operation from the rest, the choice in
-// `operate`) is derived from it or checked against it when the library is built. Internal to the
-// library: both entries' files include it, each with its own copy of these static helpers.
+// operators: the operator table, and everything that knows an operator, derived from it: the kind
+// of each byte, each operator's rank and its order in the loop, the bound that tells an operation
+// from the rest; and the arithmetic, one step per operation in a switch that the compiler holds to
+// the table. A new operator takes its row and its step, and nothing else here. Internal to the
+// library: each file that includes it has its own copy of these static helpers.
 #ifndef OPERATORS_H
 #define OPERATORS_H
 
@@ -13,79 +13,105 @@
 
 #include "failure.h"
 
-static constexpr char end_marker = '$';
+// ORDER OPERATORS: one row per operator: its kind, its symbol, its rank, which its priority adds to
+// 10 * level, and whether it divides, and so fails on a zero right operand. The operations that
+// divide come last. Every other list of the operators (the README's table of errors, the man page,
+// the fuzz dictionary, and the evaluators in support/ and tests/ that share no code with this one)
+// is held to these rows by a test or by .ci/lint; grep for ORDER OPERATORS.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the one list that both the kinds and the rows are made from
+#define OPERATOR_ROWS(row)                                                                                   \
+    row(op_plus, '+', 0, false)                                                                              \
+    row(op_minus, '-', 0, false)                                                                             \
+    row(op_times, '*', 1, false)                                                                             \
+    row(op_divide, '/', 1, true)
 
-// What a character is as an operator. The operations come first, in the order of the table below,
-// so that one bound tells them from the rest; sum, difference and product lead, as `operate`
-// picks them from an array in that order.
+// What a character is as an operator: one of the rows, in their order, so that one bound tells
+// them from the rest; the end marker; or nothing.
 enum op_kind : uint8_t {
-    op_plus,
-    op_minus,
-    op_times,
-    op_divide,
+#define OPERATOR_KIND(kind, symbol, rank, divides) kind,
+    OPERATOR_ROWS(OPERATOR_KIND)
+#undef OPERATOR_KIND
     op_marker,  // the end marker, which has a priority but no operation
     op_unknown, // every other character
 };
 
-// Each operation: its symbol, and its rank, which its priority adds to 10 * level.
+static constexpr char end_marker = '$';
+
 struct operation {
     char symbol;
     uint8_t rank;
+    bool divides;
 };
 static constexpr operation operations[] = {
-    {'+', 0}, // op_plus
-    {'-', 0}, // op_minus
-    {'*', 1}, // op_times
-    {'/', 1}, // op_divide
+#define OPERATOR_ROW(kind, symbol, rank, divides) {symbol, rank, divides},
+    OPERATOR_ROWS(OPERATOR_ROW)
+#undef OPERATOR_ROW
 };
 
-// The last kind that is an operation: every kind up to it has a row above, the marker follows it.
-static constexpr op_kind last_operation = op_divide;
-static_assert(std::size(operations) == last_operation + 1 && op_marker == last_operation + 1,
-              "one row of `operations` per kind up to last_operation, which the end marker follows");
+// The last kind that is an operation: every kind up to it has a row, the end marker follows it.
+static constexpr op_kind last_operation = static_cast<op_kind>(op_marker - 1);
+static_assert(std::size(operations) == op_marker, "one row of `operations` per kind before the end marker");
 
 [[maybe_unused]] static constexpr bool is_operation(op_kind kind) {
     return kind <= last_operation;
 }
 
-// One load tells an operator, its priority and its operation, where a switch would be a jump that
-// random text mispredicts.
-static constexpr std::array<op_kind, 256> kinds = [] {
-    std::array<op_kind, 256> table{};
-    table.fill(op_unknown);
+// The first kind that divides: the rows that divide come last, so one comparison tells them.
+static constexpr op_kind first_dividing = [] {
+    unsigned kind = 0;
+    while (kind < std::size(operations) && !operations[kind].divides) {
+        kind++;
+    }
+    return static_cast<op_kind>(kind);
+}();
+static_assert(
+    [] {
+        for (unsigned kind = first_dividing; kind < std::size(operations); kind++) {
+            if (!operations[kind].divides) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "the rows that divide come after every row that does not");
+
+[[maybe_unused]] static constexpr bool divides(op_kind kind) {
+    return kind >= first_dividing && is_operation(kind);
+}
+
+// Per byte, what it is as an operator, and its rank if it is an operation: two tables side by side,
+// so that both lookups share one base, and one load tells an operator, its priority and its
+// operation, where a switch would be a jump that random text mispredicts.
+struct byte_table {
+    std::array<op_kind, 256> kind;
+    std::array<uint8_t, 256> rank;
+};
+static constexpr byte_table bytes = [] {
+    byte_table table{};
+    table.kind.fill(op_unknown);
     unsigned kind = 0;
     for (const operation &op : operations) {
-        table.at(static_cast<unsigned char>(op.symbol)) = static_cast<op_kind>(kind++);
+        table.kind.at(static_cast<unsigned char>(op.symbol)) = static_cast<op_kind>(kind++);
+        table.rank.at(static_cast<unsigned char>(op.symbol)) = op.rank;
     }
-    table.at(end_marker) = op_marker;
+    table.kind.at(end_marker) = op_marker;
     return table;
 }();
 
 [[maybe_unused]] static op_kind kind_of(char symbol) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): 256 entries, one per byte
-    return kinds[static_cast<unsigned char>(symbol)];
+    return bytes.kind[static_cast<unsigned char>(symbol)];
 }
 
 [[maybe_unused]] static bool has_priority(char symbol) {
     return kind_of(symbol) != op_unknown;
 }
 
-// The rank of an operation, computed rather than loaded: the operations come in pairs of equal
-// rank. Checked against the table, so a new operation that breaks the pairs fails to build.
-static constexpr unsigned rank_of(op_kind kind) {
-    return unsigned{kind} >> 1U;
+// The rank of an operation, from its row, found by its symbol.
+[[maybe_unused]] static unsigned rank_of(char symbol) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): as in kind_of
+    return bytes.rank[static_cast<unsigned char>(symbol)];
 }
-static_assert(
-    [] {
-        unsigned kind = 0;
-        for (const operation &op : operations) {
-            if (rank_of(static_cast<op_kind>(kind++)) != op.rank) {
-                return false;
-            }
-        }
-        return true;
-    }(),
-    "rank_of must give each operation the rank of its row in `operations`");
 
 // Priorities in 64 bits hold 10 * level + rank for every 32-bit level, however deep the brackets go.
 static constexpr int64_t end_priority = -5; // below every operator read at level 0 or deeper
@@ -107,42 +133,54 @@ static constexpr unsigned max_rank = [] {
 static_assert(max_rank < order_scale && -order_scale + max_rank < end_order && end_order < 0,
               "orders must rank as the priorities do: ranks below the scale, the end marker's order "
               "above every operator's at level -1 and below every operator's at level 0");
+static_assert(max_rank < 10 && -10 + int64_t{max_rank} < end_priority && end_priority < 0,
+              "priorities must rank operators within a level and across levels, and the end marker's "
+              "must lie between level -1's and level 0's");
 // An empty stack comes below everything, so any operator is pushed without a comparison; a symbol
 // pushed unchecked on the empty stack comes above everything, so the next operator stops at it and
 // finds that it has no priority.
 static constexpr int64_t empty_order = INT64_MIN;
 static constexpr int64_t unknown_order = INT64_MAX;
 
-[[maybe_unused]] static int64_t order_of(op_kind kind, int64_t level) {
+// The order of `symbol`, of `kind`, read at `level`.
+[[maybe_unused]] static int64_t order_of(char symbol, op_kind kind, int64_t level) {
     if (is_operation(kind)) [[likely]] {
-        return order_scale * level + rank_of(kind);
+        return order_scale * level + rank_of(symbol);
     }
     return kind == op_marker ? end_order : unknown_order;
 }
 
-// `left op right` in `*result`, the quotient truncated toward zero, or the fault that stops it.
-// Sum, difference and product are all worked out exactly in 64 bits and one is picked by its place
-// in an array: a choice by ?: may be compiled to jumps, which random text mispredicts. Only a
-// division by -1 can leave 32 bits.
-[[maybe_unused]] static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
-    static_assert(op_plus == 0 && op_minus == 1 && op_times == 2 && op_divide == 3 &&
-                      last_operation == op_divide,
-                  "operate works out + - * from an array in this order and / apart: a new operation "
-                  "needs its own step here");
-    int64_t exact = 0;
-    if (kind == op_divide) {
-        if (right == 0) {
-            return fault::zero_divisor;
-        }
-        exact = right == -1 ? -int64_t{left} : left / right; // in 32 bits, the faster division
-    } else if (!is_operation(kind)) [[unlikely]] {
-        return fault::no_operation;
-    } else {
-        const std::array<int64_t, op_divide> results = {int64_t{left} + right, int64_t{left} - right,
-                                                        int64_t{left} * right};
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): kind < op_divide here
-        exact = results[kind];
+// The step of an operation: `left op right`, exact in 64 bits, where only a division by -1 can
+// leave 32; a quotient is truncated toward zero. A dividing operation's right operand is not 0.
+// No default: the compiler holds the cases to the kinds (-Wswitch), so a row without a step fails
+// to build.
+[[maybe_unused]] [[gnu::always_inline]] static constexpr int64_t step(op_kind kind, int32_t left, int32_t right) {
+    switch (kind) {
+    case op_plus:
+        return int64_t{left} + right;
+    case op_minus:
+        return int64_t{left} - right;
+    case op_times:
+        return int64_t{left} * right;
+    case op_divide:
+        return right == -1 ? -int64_t{left} : left / right; // else in 32 bits, the faster division
+    case op_marker:
+    case op_unknown:
+        break;
     }
+    return 0; // no operation: operate never asks
+}
+
+// `left op right` in `*result`, or the fault that stops it: no operation, a zero divisor, a
+// result outside 32 bits.
+[[maybe_unused]] static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
+    if (!is_operation(kind)) [[unlikely]] {
+        return fault::no_operation;
+    }
+    if (divides(kind) && right == 0) {
+        return fault::zero_divisor;
+    }
+    const int64_t exact = step(kind, left, right);
     if (exact != static_cast<int32_t>(exact)) {
         return fault::overflow;
     }

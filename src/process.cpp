@@ -40,7 +40,7 @@ int64_t compute_priority(char symbol, int32_t level) {
     if (kind == op_unknown) {
         fail({.kind = fault::no_priority, .symbol = symbol});
     }
-    return kind == op_marker ? end_priority : 10 * int64_t{level} + rank_of(kind);
+    return kind == op_marker ? end_priority : 10 * int64_t{level} + rank_of(symbol);
 }
 
 int32_t perform_operation(int32_t left, int32_t right, char symbol) {
@@ -50,6 +50,19 @@ int32_t perform_operation(int32_t left, int32_t right, char symbol) {
         fail({.kind = f, .left = left, .right = right, .symbol = symbol});
     }
     return result;
+}
+
+// process's scan of `text`. It checks every reduction for its operands, but where the speed layer
+// finds that operands cover operators; `*checked` says which ran.
+static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expecting_operand, bool *checked) {
+    if constexpr (speed_layer) {
+        if (operands_cover_operators(m.nums.top, m.ops.top)) {
+            *checked = false;
+            return scan_in_registers<false>(m, mode, text, expecting_operand);
+        }
+    }
+    *checked = true;
+    return scan_in_registers<true>(m, mode, text, expecting_operand);
 }
 
 int32_t process(char *text) {

@@ -23,6 +23,8 @@
 
 #include "evaluate.h"
 #include "failure.h"
+#include "sizes.h"
+#include "speed.h"
 
 // How a reading ended: a value, or a failure whose place is found and whose quoted token, if it
 // has one, points into the text that was read.
@@ -50,6 +52,14 @@ void quote_in(reading *r, std::string_view text);
 
 // A text of more than short_text bytes goes to the plain path.
 reading read_short(std::string_view text);
+
+// The reading that the library call takes.
+[[maybe_unused]] static reading read_text(std::string_view text) {
+    if constexpr (speed_layer) {
+        return read_short(text);
+    }
+    return read_plain(text, text);
+}
 
 // The library call's ending for `r`: its value, or its kind, place and words; an exhausted heap
 // while the words are made is handed back as any other.

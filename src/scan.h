@@ -11,7 +11,7 @@
 //               scan_tokens: operand due / operator due, token by token
 //                 operands   push_plain_operand, push_operand
 //                 brackets   open_bracket, close_bracket
-//                 operators  take_operator -> reduce -> operate (operators.h)
+//                 operators  take_operator -> reduce -> operate_in_loop (speed.h) -> step (operators.h)
 //               finish: the end marker reduces what is pending; the value is on top
 //
 // The loop is built for a mode (whether tokens are cut in place, and which places the reading
@@ -33,6 +33,7 @@
 #include "llstack.h"
 #include "llstack_inline.h"
 #include "operators.h"
+#include "speed.h"
 
 namespace { // NOLINT(cert-dcl59-cpp,google-build-namespaces): each entry's file keeps its own copy
 
@@ -75,21 +76,19 @@ struct text_mode {
 
 } // namespace
 
-// Reads the top of `ops` into the machine's registers: its kind and order.
+// Reads the top of `ops`, which is not empty, into the machine's registers: its kind and order.
 [[maybe_unused]] EVALUATE_INLINE static void load_top(machine &m) {
-    if (m.ops.top == nullptr) {
-        m.top_order = empty_order;
-        return;
-    }
     const op_entry op = m.ops.top->data.op;
     m.top_kind = kind_of(op.symbol);
-    m.top_order = order_of(m.top_kind, op.level);
+    m.top_order = order_of(op.symbol, m.top_kind, op.level);
 }
 
 [[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops,
                                                                            int32_t level) {
     machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
-    load_top(m);
+    if (m.ops.top != nullptr) {
+        load_top(m);
+    }
     return m;
 }
 
@@ -259,8 +258,8 @@ EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
 // ---------------------------------------------------------------------------------------------
 // Operators: reductions, and the incoming operator.
 
-// Replaces the top operator and the two operands under it by the result. The right operand is the
-// one on top. Unless `checked`, the caller knows that both are there (see operands_cover_operators).
+// Replaces the top operator and the two operands under it by the result, and leaves the machine's
+// registers for the top to the caller. The right operand is the one on top. Unless `checked`, the caller knows that both are there (see operands_cover_operators).
 // `incoming` is the token of the operator that reduces, null for the end marker.
 template <bool checked, typename Mode>
 EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming) {
@@ -274,7 +273,7 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
     const int32_t right = right_node->data.num;
     const int32_t left = left_node->data.num;
     int32_t result = 0;
-    const fault f = operate(left, right, m.top_kind, &result);
+    const fault f = operate_in_loop(left, right, m.top_kind, &result);
     if (f != fault::none) [[unlikely]] {
         // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
         return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right, incoming));
@@ -283,7 +282,6 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
     replace_top_held(m.nums, stack_data{.num = result});
     pop_held(m.ops);
     mode.reduced();
-    load_top(m);
     return true;
 }
 
@@ -297,12 +295,17 @@ EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, o
     if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
         return fails_with(m, failed_at(fault::no_priority, token, symbol));
     }
-    const int64_t incoming = order_of(kind, m.level);
-    // Equal priorities reduce too: left association.
+    const int64_t incoming = order_of(symbol, kind, m.level);
+    // Equal priorities reduce too: left association. Once the stack is empty nothing is left to
+    // compare, and the top's order is the incoming one's, set below.
     while (incoming <= m.top_order) {
         if (!reduce<checked>(m, mode, token)) {
             return false;
         }
+        if (m.ops.top == nullptr) {
+            break;
+        }
+        load_top(m);
     }
     // The symbol and its kind are read again from the text where there is one, rather than kept
     // through the reductions, which want the registers.

@@ -49,7 +49,7 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
         } else if (*token == ')') {
             level++;
         } else {
-            if (is_operator && order_of(kind_of(*token), level) == order) {
+            if (is_operator && order_of(*token, kind_of(*token), level) == order) {
                 return static_cast<size_t>(token - copy);
             }
             is_operator = !is_operator;

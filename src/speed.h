@@ -1,34 +1,28 @@
 // SPDX-License-Identifier: MIT
 // speed: what exists only for speed, in one place, and a switch for it. Without it both entries
 // take the plain path, a whole evaluator of its own; the tests run both ways. Built with
-// EVALUATE_SPEED_LAYER=0 (CMake: -DEVALUATE_SPEED_LAYER=OFF), it is off.
-//   - The library call reads a text of up to short_text bytes whole, by a reading of its own
-//     (short_text.cpp): its copy and its stacks' first nodes in one frame, the loop inlined there
-//     so that the machine lives in that frame's registers, and no window to cut pieces from.
-//   - `process` skips the reductions' check for two operands where the stacks it is given hold
-//     at least as many operands as operators, as fresh stacks do.
+// EVALUATE_SPEED_LAYER=0 (CMake: -DEVALUATE_SPEED_LAYER=OFF), it is off. It is:
+//   - the library call's reading of a short text (short_text.cpp, chosen by read_text in
+//     readers.h): up to short_text bytes read whole, its copy and its stacks' first nodes in one
+//     frame, the loop inlined there, and a reduction's failure placed by reading back;
+//   - process's scan of stacks that hold at least as many operands as operators, as fresh stacks
+//     do: its reductions skip the check for two operands (process.cpp);
+//   - the loop's arithmetic without a jump on the operator (operate_in_loop, below).
 // Internal to the library.
 #ifndef SPEED_H
 #define SPEED_H
 
-#include <string_view>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
-#include "readers.h"
-#include "scan.h"
-#include "sizes.h"
+#include "llstack.h"
+#include "operators.h"
 
 #ifndef EVALUATE_SPEED_LAYER
 #define EVALUATE_SPEED_LAYER 1 // NOLINT(cppcoreguidelines-macro-usage): a build may set it
 #endif
 inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
-
-// The reading that the library call takes.
-[[maybe_unused]] static reading read_text(std::string_view text) {
-    if constexpr (speed_layer) {
-        return read_short(text);
-    }
-    return read_plain(text, text);
-}
 
 // Whether there are at least as many operands as operators on the stacks. Then every reduction
 // in the scanning loop finds both its operands: an operator only arrives after an operand, and a
@@ -44,18 +38,46 @@ inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
     return true;
 }
 
-// process's scan of `text`. It checks every reduction for its operands, but where the speed layer
-// finds that operands cover operators; `*checked` says which ran.
-[[maybe_unused]] static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expecting_operand,
-                                           bool *checked) {
-    if constexpr (speed_layer) {
-        if (operands_cover_operators(m.nums.top, m.ops.top)) {
-            *checked = false;
-            return scan_in_registers<false>(m, mode, text, expecting_operand);
-        }
+// The operations that do not divide, or those that do (`dividing`), each worked out by its step
+// with its kind known when compiling, so that no switch is left; the result of `kind` picked by
+// its place in an array. The operations that divide come last (operators.h), so `kind` lies in the
+// part of the rows that `dividing` asks for.
+template <bool dividing, size_t... k>
+[[gnu::always_inline]] inline int64_t worked_out(op_kind kind, int32_t left, int32_t right, std::index_sequence<k...>) {
+    constexpr size_t first = dividing ? first_dividing : 0;
+    const int64_t results[] = {step(static_cast<op_kind>(first + k), left, right)...};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows
+    return results[kind - first];
+}
+
+// `exact` in `*result`, if it fits 32 bits.
+[[maybe_unused]] [[gnu::always_inline]] inline fault fits(int64_t exact, int32_t *result) {
+    if (exact != static_cast<int32_t>(exact)) {
+        return fault::overflow;
     }
-    *checked = true;
-    return scan_in_registers<true>(m, mode, text, expecting_operand);
+    *result = static_cast<int32_t>(exact);
+    return fault::none;
+}
+
+// operate, for the loop. The speed layer works out the operations that do not divide all at
+// once, as worked_out does, where the switch of `step` is a jump on the operator that random text
+// mispredicts; an operation that divides keeps its branch, as a quotient costs more than a branch.
+[[maybe_unused]] [[gnu::always_inline]] inline fault operate_in_loop(int32_t left, int32_t right, op_kind kind,
+                                                                      int32_t *result) {
+    if constexpr (!speed_layer) {
+        return operate(left, right, kind, result);
+    }
+    if (kind < first_dividing) [[likely]] {
+        return fits(worked_out<false>(kind, left, right, std::make_index_sequence<first_dividing>{}), result);
+    }
+    if (!is_operation(kind)) [[unlikely]] {
+        return fault::no_operation;
+    }
+    if (right == 0) {
+        return fault::zero_divisor;
+    }
+    return fits(worked_out<true>(kind, left, right, std::make_index_sequence<last_operation + 1 - first_dividing>{}),
+                result);
 }
 
 #endif
