@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -24,22 +26,55 @@ namespace {
 const char *const expected_output = "The expression is: 1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )\n"
                                     "The result is 14 \n";
 
-// Runs the program with `args` and its standard input read from `stdin_fd`; `prepare` runs in the
+// Runs `program` with `args` and its standard input read from `stdin_fd`; `prepare` runs in the
 // child just before the program starts, to set up its standard output. SIGPIPE is set to its
 // default there, as a shell would leave it.
-outcome run_program(
-    const std::vector<std::string> &args, int stdin_fd, const std::function<void()> &prepare = [] {}) {
+outcome run_binary(const char *program, const std::vector<std::string> &args, int stdin_fd,
+                   const std::function<void()> &prepare) {
     return run_in_child([&] {
-        std::vector<char *> argv{const_cast<char *>(EVALUATE_PROGRAM)};
+        std::vector<char *> argv{const_cast<char *>(program)};
         std::transform(args.begin(), args.end(), std::back_inserter(argv),
                        [](const std::string &arg) { return const_cast<char *>(arg.c_str()); });
         argv.push_back(nullptr);
         dup2(stdin_fd, STDIN_FILENO);
         signal(SIGPIPE, SIG_DFL);
         prepare();
-        execv(EVALUATE_PROGRAM, argv.data());
+        execv(program, argv.data());
         _exit(127);
     });
+}
+
+outcome run_program(
+    const std::vector<std::string> &args, int stdin_fd, const std::function<void()> &prepare = [] {}) {
+    return run_binary(EVALUATE_PROGRAM, args, stdin_fd, prepare);
+}
+
+// What a program started as run_program starts the evaluator finds when its main starts
+// (tests/start_probe.cpp): what descriptor 1 names ("closed" when nothing does), and the bytes of
+// heap that the allocator holds already. Start-up code that runs before main, an LD_PRELOAD
+// library's, can take both.
+struct start_state {
+    std::string descriptor_1;
+    size_t heap;
+};
+
+start_state state_at_main(const std::function<void()> &prepare) {
+    const outcome probe = run_binary(EVALUATE_START_PROBE, {}, STDIN_FILENO, prepare);
+    const std::string descriptor = "descriptor 1: ";
+    const std::string heap = "\nheap: ";
+    const size_t at_heap = probe.err.find(heap);
+    if (probe.status != 0 || probe.err.rfind(descriptor, 0) != 0 || at_heap == std::string::npos) {
+        ADD_FAILURE() << "the start probe ended with status " << probe.status << " and wrote: " << probe.err;
+        return {"", 0};
+    }
+    return {probe.err.substr(descriptor.size(), at_heap - descriptor.size()),
+            std::stoul(probe.err.substr(at_heap + heap.size()))};
+}
+
+// Why code before main may have run, for a skipped test's reason.
+std::string preloaded() {
+    const char *preload = getenv("LD_PRELOAD");
+    return preload != nullptr ? std::string(" (LD_PRELOAD is ") + preload + ")" : "";
 }
 
 void expect_normal_run(const outcome &run) {
@@ -97,7 +132,8 @@ TEST(Program, FailsWhenItsOutputCannotBeWritten) {
     } cases[] = {
         {"a full device", [] { output_to("/dev/full"); }, write_error(ENOSPC), 1},
         {"a sealed memory file", [] { dup2(sealed_memory_file(), STDOUT_FILENO); }, write_error(EPERM), 1},
-        {"standard output closed", [] { close(STDOUT_FILENO); }, write_error(EBADF), 1},
+        {"standard output open for reading alone, as standard input is",
+         [] { dup2(STDIN_FILENO, STDOUT_FILENO); }, write_error(EBADF), 1},
         {"a pipe with no reader", [&] { dup2(no_reader, STDOUT_FILENO); }, "", 128 + SIGPIPE},
         {"a pipe with no reader, SIGPIPE ignored",
          [&] {
@@ -115,6 +151,22 @@ TEST(Program, FailsWhenItsOutputCannotBeWritten) {
     close(no_reader);
 }
 
+// A closed standard output is a failure too, EBADF. It cannot be had where start-up code before
+// main opens a file (an LD_PRELOAD library's): the file takes the lowest free descriptor, 1, and
+// the program's output goes there. The standard output open for reading alone, above, meets
+// EBADF as well, and under a preload too.
+TEST(Program, FailsWhenItsOutputIsClosed) {
+    const auto closed = [] { close(STDOUT_FILENO); };
+    const start_state at_main = state_at_main(closed);
+    if (at_main.descriptor_1 != "closed") {
+        GTEST_SKIP() << "a program started with descriptor 1 closed finds it open at main, naming "
+                     << at_main.descriptor_1 << ": start-up code opened it before main" << preloaded();
+    }
+    int zero = open("/dev/zero", O_RDONLY);
+    expect_ending(run_program({}, zero, closed), "", write_error(EBADF), 1);
+    close(zero);
+}
+
 // The program under a limit on its address space, from below the lowest at which it runs at all
 // (there the loader or the C library's start-up fails before main) up to one at which it runs to
 // the end. Once main runs, which its first line shows, every run ends with both lines, or with
@@ -126,6 +178,10 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     if (writes_profile_at_exit()) {
         GTEST_SKIP() << "the coverage runtime writes to standard error when it cannot write its profile";
     }
+    // Start-up code before main that takes the heap first (an LD_PRELOAD library's) meets every
+    // limit too low for the program's own first allocation before main: its own failure, not the
+    // program's Out of memory, ends such runs. The sweep's other checks still hold.
+    const start_state at_main = state_at_main([] {});
     int null = open("/dev/null", O_RDONLY);
     auto run_within = [&](size_t bytes) {
         return run_program({}, null, [bytes] {
@@ -161,6 +217,13 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     }
     close(null);
     printf("%d limits ended in Out of memory, up to %zu KiB\n", out_of_memory, bytes / kib);
+    if (out_of_memory == 0 && at_main.heap > 0) {
+        GTEST_SKIP() << "no limit can end in the program's own Out of memory: the heap holds " << at_main.heap
+                     << " bytes when main starts, taken by start-up code before main" << preloaded()
+                     << ", whose own failure ended every run too low for the program's first allocation; "
+                        "the last run that wrote nothing ended with status "
+                     << before_main.status << " and wrote to standard error: " << before_main.err;
+    }
     EXPECT_GT(out_of_memory, 0) << "no limit ended in the program's own Out of memory; the last run that "
                                    "wrote nothing ended with status "
                                 << before_main.status << " and wrote to standard error: " << before_main.err;
