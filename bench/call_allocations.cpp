@@ -31,8 +31,8 @@ double allocations_per_call(const call_size &size, const std::vector<std::string
     }
     const uint64_t calls = allocation_calls() - before;
     if (sum != expected) {
-        fprintf(stderr, "%s tokens: the endings sum to %lld, not %lld\n", size.name, static_cast<long long>(sum),
-                static_cast<long long>(expected));
+        fprintf(stderr, "%s tokens: the endings sum to %lld, not %lld\n", size.name,
+                static_cast<long long>(sum), static_cast<long long>(expected));
         exit(1);
     }
     return static_cast<double>(calls) / static_cast<double>(texts.size());

@@ -28,8 +28,9 @@ std::vector<std::vector<std::string>> failing_by_size;
 [[noreturn]] void disagree(const call_size &size, const std::string &text, const evaluation &by_text,
                            const descent_ending &by_descent, const char *expected) {
     fprintf(stderr, "%s tokens, %s: evaluate_text %d (%s), descent %s (%s), %s\n", size.name, text.c_str(),
-            by_text.value, by_text.message.c_str(), by_descent.ok ? std::to_string(by_descent.value).c_str() : "error",
-            by_descent.words.c_str(), expected);
+            by_text.value, by_text.message.c_str(),
+            by_descent.ok ? std::to_string(by_descent.value).c_str() : "error", by_descent.words.c_str(),
+            expected);
     exit(1);
 }
 

@@ -28,9 +28,9 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "fresh_state.h"
 #include "heap.h"
 #include "readers.h"
-#include "fresh_state.h"
 #include "reference.h"
 
 #if !defined(EVALUATE_WINDOW_TOKEN) || EVALUATE_WINDOW_TOKEN > 64
@@ -193,7 +193,8 @@ template <typename Read> void expect_reading(const char *way, Read read, const e
         }
     }
     if (heap_in_use() != heap_before) {
-        fprintf(stderr, "%s kept %zd bytes of heap\n", way, static_cast<ssize_t>(heap_in_use() - heap_before));
+        fprintf(stderr, "%s kept %zd bytes of heap\n", way,
+                static_cast<ssize_t>(heap_in_use() - heap_before));
         abort();
     }
 }
@@ -218,7 +219,8 @@ evaluation expected_of_two(const ending &first, const evaluation &wanted, std::s
         return wanted;
     }
     second.push_back('\0');
-    const evaluation again = expected_evaluation(vector_evaluate_with_place(&reference_stacks, second.data()));
+    const evaluation again =
+        expected_evaluation(vector_evaluate_with_place(&reference_stacks, second.data()));
     evaluation result = wanted;
     result.offset = again.error == wanted.error && again.message == wanted.message ? again.offset : 0;
     return result;
@@ -243,7 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const evaluation wanted = expected_evaluation(expected);
     // The library call, and each of its readings alone: the speed layer's and the plain path's.
-    expect_reading("evaluate_text", [&] { return evaluate_text(input); }, wanted);
+    expect_reading(
+        "evaluate_text", [&] { return evaluate_text(input); }, wanted);
     const struct {
         reader way;
         const char *name;

@@ -18,21 +18,25 @@
 // divide come last. Every other list of the operators (the README's table of errors, the man page,
 // the fuzz dictionary, and the evaluators in support/ and tests/ that share no code with this one)
 // is held to these rows by a test or by .ci/lint; grep for ORDER OPERATORS.
+// clang-format off
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the one list that both the kinds and the rows are made from
-#define OPERATOR_ROWS(row)                                                                                   \
-    row(op_plus, '+', 0, false)                                                                              \
-    row(op_minus, '-', 0, false)                                                                             \
-    row(op_times, '*', 1, false)                                                                             \
+#define OPERATOR_ROWS(row)          \
+    row(op_plus,   '+', 0, false)   \
+    row(op_minus,  '-', 0, false)   \
+    row(op_times,  '*', 1, false)   \
     row(op_divide, '/', 1, true)
+// clang-format on
 
 // What a character is as an operator: one of the rows, in their order, so that one bound tells
 // them from the rest; the end marker; or nothing.
 enum op_kind : uint8_t {
+// clang-format off
 #define OPERATOR_KIND(kind, symbol, rank, divides) kind,
     OPERATOR_ROWS(OPERATOR_KIND)
 #undef OPERATOR_KIND
     op_marker,  // the end marker, which has a priority but no operation
     op_unknown, // every other character
+    // clang-format on
 };
 
 static constexpr char end_marker = '$';
@@ -154,7 +158,8 @@ static constexpr int64_t unknown_order = INT64_MAX;
 // leave 32; a quotient is truncated toward zero. A dividing operation's right operand is not 0.
 // No default: the compiler holds the cases to the kinds (-Wswitch), so a row without a step fails
 // to build.
-[[maybe_unused]] [[gnu::always_inline]] static constexpr int64_t step(op_kind kind, int32_t left, int32_t right) {
+[[maybe_unused]] [[gnu::always_inline]] static constexpr int64_t step(op_kind kind, int32_t left,
+                                                                      int32_t right) {
     switch (kind) {
     case op_plus:
         return int64_t{left} + right;

@@ -217,7 +217,8 @@ void empty_stacks(stack *nums, stack *ops) {
 bool same_failure(const failure &a, const failure &b) {
     const description da = describe(a);
     const description db = describe(b);
-    return da.kind == db.kind && std::string_view(da.head, da.head_length) == std::string_view(db.head, db.head_length);
+    return da.kind == db.kind &&
+           std::string_view(da.head, da.head_length) == std::string_view(db.head, db.head_length);
 }
 
 // The place of `failed`, a reduction's failure in a fast reading of `from`, read again keeping
@@ -240,7 +241,8 @@ void quote_in(reading *r, std::string_view text) {
     }
 }
 
-[[gnu::noinline]] reading read_plain(std::string_view first, std::string_view second, copied_hook after_copy) {
+[[gnu::noinline]] reading read_plain(std::string_view first, std::string_view second,
+                                     copied_hook after_copy) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};

@@ -54,7 +54,8 @@ int32_t perform_operation(int32_t left, int32_t right, char symbol) {
 
 // process's scan of `text`. It checks every reduction for its operands, but where the speed layer
 // finds that operands cover operators; `*checked` says which ran.
-static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expecting_operand, bool *checked) {
+static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expecting_operand,
+                          bool *checked) {
     if constexpr (speed_layer) {
         if (operands_cover_operators(m.nums.top, m.ops.top)) {
             *checked = false;

@@ -83,8 +83,7 @@ struct text_mode {
     m.top_order = order_of(op.symbol, m.top_kind, op.level);
 }
 
-[[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops,
-                                                                           int32_t level) {
+[[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops, int32_t level) {
     machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
     if (m.ops.top != nullptr) {
         load_top(m);
@@ -131,7 +130,8 @@ struct text_mode {
 // up, so a symbol without one is named for that first.
 template <typename Mode>
 [[gnu::cold]] [[gnu::noinline]] static failure failed_reduction(const Mode &mode, fault kind, op_entry op,
-                                                                int32_t left, int32_t right, const char *incoming) {
+                                                                int32_t left, int32_t right,
+                                                                const char *incoming) {
     if (!has_priority(op.symbol)) {
         kind = fault::no_priority;
     }
@@ -168,8 +168,7 @@ template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
 }
 
 // A bracket moves the level and leaves the cursor after its token; the state stays.
-template <typename Mode>
-EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
+template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
     if (m.level == INT32_MAX) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, '('));
     }
@@ -181,8 +180,7 @@ EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
 // A ")" that closes more than was opened is fatal: below level 0 an operator would rank under the
 // end marker, never be reduced, and the run would end with a wrong value. So from level 0 the level
 // never goes negative; a caller of the classic interface may still set it below 0 itself.
-template <typename Mode>
-EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
+template <typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
     if (m.level == 0) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
     }
@@ -206,7 +204,7 @@ EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
 // first non-digit, where it leaves the cursor; a magnitude beyond `limit` is a fault. `token` is
 // where the operand began.
 [[maybe_unused]] EVALUATE_INLINE static bool read_digits(machine &m, char **cursor, const char *token,
-                                                                      int64_t limit, int64_t *magnitude) {
+                                                         int64_t limit, int64_t *magnitude) {
     char *p = *cursor;
     int64_t value = *magnitude;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
@@ -259,13 +257,15 @@ EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
 // Operators: reductions, and the incoming operator.
 
 // Replaces the top operator and the two operands under it by the result, and leaves the machine's
-// registers for the top to the caller. The right operand is the one on top. Unless `checked`, the caller knows that both are there (see operands_cover_operators).
-// `incoming` is the token of the operator that reduces, null for the end marker.
+// registers for the top to the caller. The right operand is the one on top. Unless `checked`, the caller
+// knows that both are there (see operands_cover_operators). `incoming` is the token of the operator that
+// reduces, null for the end marker.
 template <bool checked, typename Mode>
 EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming) {
     if constexpr (checked) {
         if (m.nums.top == nullptr || m.nums.top->next == nullptr) {
-            return fails_with(m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0, incoming));
+            return fails_with(
+                m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0, incoming));
         }
     }
     stack_node *const right_node = m.nums.top;
@@ -291,7 +291,7 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
 // read; null for the end marker.
 template <bool checked, typename Mode>
 EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, op_kind kind,
-                                                        const char *token) {
+                                          const char *token) {
     if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
         return fails_with(m, failed_at(fault::no_priority, token, symbol));
     }
@@ -329,8 +329,7 @@ EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, o
 // It is one machine, kept whole for the compiler's registers.
 template <bool checked, typename Mode>
 // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-EVALUATE_INLINE static char *scan_tokens(machine &m, Mode &mode, char *p,
-                                                       bool &expecting_operand) {
+EVALUATE_INLINE static char *scan_tokens(machine &m, Mode &mode, char *p, bool &expecting_operand) {
     if (!expecting_operand) {
         goto operator_due;
     }
@@ -415,8 +414,8 @@ template <bool checked, typename Mode>
 // the last reduction without its right operand, so unless the scan ended after an operand, with
 // operands covering operators, the reductions check.
 template <typename Mode>
-[[maybe_unused]] EVALUATE_INLINE static bool finish(machine &m, Mode &mode, bool checked,
-                                                                  size_t end, int32_t *value) {
+[[maybe_unused]] EVALUATE_INLINE static bool finish(machine &m, Mode &mode, bool checked, size_t end,
+                                                    int32_t *value) {
     const bool taken = checked ? take_operator<true>(m, mode, end_marker, op_marker, nullptr)
                                : take_operator<false>(m, mode, end_marker, op_marker, nullptr);
     if (!taken) {

@@ -34,7 +34,8 @@ EVALUATE_INLINE static void copy_short(char *to, const char *from, size_t n) {
 // before the stop whose order is `order`, its own. Going back, a bracket token moves the level the
 // other way, and the other tokens take turns as operands and operators: `operator_before` says
 // which the one just before the stop is, and `level` is the level at the stop.
-static size_t place_back(const char *copy, const char *stop, bool operator_before, int64_t level, int64_t order) {
+static size_t place_back(const char *copy, const char *stop, bool operator_before, int64_t level,
+                         int64_t order) {
     bool is_operator = operator_before;
     for (const char *end = stop; end > copy;) {
         while (end > copy && end[-1] == ' ') {
@@ -87,8 +88,8 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
             r.failed.offset = static_cast<size_t>(r.failed.token - copy);
         } else if (r.failed.offset == unplaced) {
             const bool at_end = r.failed.incoming == nullptr;
-            r.failed.offset = place_back(copy, at_end ? stopped : r.failed.incoming, at_end && expecting_operand,
-                                         m.level, m.top_order);
+            r.failed.offset = place_back(copy, at_end ? stopped : r.failed.incoming,
+                                         at_end && expecting_operand, m.level, m.top_order);
         }
         quote_in(&r, text);
     }

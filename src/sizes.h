@@ -23,7 +23,7 @@ inline constexpr size_t frame_nodes = 64;
 #define EVALUATE_WINDOW_TOKEN 2048 // NOLINT(cppcoreguidelines-macro-usage): a build may set it
 #endif
 inline constexpr size_t window_token = EVALUATE_WINDOW_TOKEN;
-inline constexpr size_t window_size = window_token + 1; // bytes copied at a time
+inline constexpr size_t window_size = window_token + 1;  // bytes copied at a time
 inline constexpr size_t window_buffer = window_size + 1; // and the zero byte that ends a piece
 static_assert(window_token >= 1, "a piece holds at least one token");
 static_assert(window_size > window_token && window_buffer > window_size,

@@ -43,7 +43,8 @@ inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
 // its place in an array. The operations that divide come last (operators.h), so `kind` lies in the
 // part of the rows that `dividing` asks for.
 template <bool dividing, size_t... k>
-[[gnu::always_inline]] inline int64_t worked_out(op_kind kind, int32_t left, int32_t right, std::index_sequence<k...>) {
+[[gnu::always_inline]] inline int64_t worked_out(op_kind kind, int32_t left, int32_t right,
+                                                 std::index_sequence<k...>) {
     constexpr size_t first = dividing ? first_dividing : 0;
     const int64_t results[] = {step(static_cast<op_kind>(first + k), left, right)...};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows
@@ -62,8 +63,8 @@ template <bool dividing, size_t... k>
 // operate, for the loop. The speed layer works out the operations that do not divide all at
 // once, as worked_out does, where the switch of `step` is a jump on the operator that random text
 // mispredicts; an operation that divides keeps its branch, as a quotient costs more than a branch.
-[[maybe_unused]] [[gnu::always_inline]] inline fault operate_in_loop(int32_t left, int32_t right, op_kind kind,
-                                                                      int32_t *result) {
+[[maybe_unused]] [[gnu::always_inline]] inline fault operate_in_loop(int32_t left, int32_t right,
+                                                                     op_kind kind, int32_t *result) {
     if constexpr (!speed_layer) {
         return operate(left, right, kind, result);
     }
@@ -76,8 +77,9 @@ template <bool dividing, size_t... k>
     if (right == 0) {
         return fault::zero_divisor;
     }
-    return fits(worked_out<true>(kind, left, right, std::make_index_sequence<last_operation + 1 - first_dividing>{}),
-                result);
+    return fits(
+        worked_out<true>(kind, left, right, std::make_index_sequence<last_operation + 1 - first_dividing>{}),
+        result);
 }
 
 #endif

@@ -29,7 +29,8 @@ void trampoline() {
 
 size_t run_on_small_stack(size_t size, void (*body)(void *), void *context) {
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void *const mapped = mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *const mapped =
+        mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         abort();
     }

@@ -206,12 +206,13 @@ std::string call_failing_from(const reading_way &way, const std::string &text, c
 // The run of `c` failing from allocation k of its `total` gives the exhausted heap's ending or the
 // text's own, keeps nothing, and leaves the next call working; the end of the process is no
 // ending for a call that promises never to end it.
-void expect_run_failing_from(const reading_way &way, const heap_case &c, const evaluation &expected, uint64_t k,
-                             uint64_t total) {
+void expect_run_failing_from(const reading_way &way, const heap_case &c, const evaluation &expected,
+                             uint64_t k, uint64_t total) {
     SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
     const std::string exhausted = "out of memory, 0 blocks kept, then its ending";
     const std::string own = "its ending, 0 blocks kept, then its ending";
-    const outcome run = run_in_child([&] { printf("%s", call_failing_from(way, c.text, expected, k).c_str()); });
+    const outcome run =
+        run_in_child([&] { printf("%s", call_failing_from(way, c.text, expected, k).c_str()); });
     EXPECT_EQ(run.status, 0) << run.err;
     if (k == total + 1) { // nothing failed
         EXPECT_EQ(run.out, own);

@@ -37,8 +37,8 @@ TEST(Bounds, TextsOfEveryLengthAroundEachSize) {
             int32_t value = 0;
             const std::string text = summed_text(length, seed, &value);
             ASSERT_EQ(text.size(), length);
-            const evaluation expected =
-                length == 0 ? evaluation{0, e::missing_operand, 0, "Missing operand"} : evaluation{value, e::none, 0, ""};
+            const evaluation expected = length == 0 ? evaluation{0, e::missing_operand, 0, "Missing operand"}
+                                                    : evaluation{value, e::none, 0, ""};
             for (const bool guard_after : {true, false}) {
                 SCOPED_TRACE(std::to_string(length) + " bytes, seed " + std::to_string(seed) +
                              (guard_after ? ", nothing after it" : ", nothing before it"));
@@ -70,7 +70,8 @@ TEST(Bounds, AZeroByteAtEachEdgeOfAPiece) {
             std::string nothing(at, ' ');
             nothing += '\0';
             nothing += "5 / 0";
-            expect_every_reading(against_a_guard_page(nothing, true), {0, e::missing_operand, at, "Missing operand"});
+            expect_every_reading(against_a_guard_page(nothing, true),
+                                 {0, e::missing_operand, at, "Missing operand"});
             std::string seven = "7" + std::string(at - 1, ' ');
             seven += '\0';
             seven += "x 2";

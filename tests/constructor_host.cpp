@@ -44,7 +44,8 @@ const int evaluated = evaluate_at_load();
 } // namespace
 
 int main() {
-    printf("%s \"%s\" at %zu\n", at_load.error == eval_error::out_of_memory ? "out_of_memory" : "another ending",
+    printf("%s \"%s\" at %zu\n",
+           at_load.error == eval_error::out_of_memory ? "out_of_memory" : "another ending",
            at_load.message.c_str(), at_load.offset);
     return evaluated;
 }

@@ -3,8 +3,8 @@
 // program relies on besides (the text left alone, no shared state, no memory kept).
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,8 +143,8 @@ TEST(EvaluateText, ReadsATokenLongerThanAPiece) {
     const std::string nines(10000, '9');
     expect_evaluation(sum + " + " + nines + " * 2", eval_error::operand_out_of_range, sum.size() + 3,
                       "Operand out of range: " + nines, 0);
-    expect_evaluation(sum + std::string(5000, ' ') + ") 1", eval_error::bracket_out_of_range, sum.size() + 5000,
-                      "Bracket level out of range: )", 0);
+    expect_evaluation(sum + std::string(5000, ' ') + ") 1", eval_error::bracket_out_of_range,
+                      sum.size() + 5000, "Bracket level out of range: )", 0);
 }
 
 // The globals of the classic interface are neither read nor changed.

@@ -38,14 +38,15 @@ void run_small(const stack_case &kind) {
     }
     small_run run{&kind, {}};
     const size_t used = run_on_small_stack(call_stack, evaluate_there, &run);
-    printf("%s, %zu bytes of the stack", same_evaluation(run.ending, expected) ? "the same ending" : "another ending",
-           used);
+    printf("%s, %zu bytes of the stack",
+           same_evaluation(run.ending, expected) ? "the same ending" : "another ending", used);
 }
 
 TEST(SmallStack, EveryKindOfTextRunsOnEightKiB) {
     if (heap_is_sanitized()) {
-        GTEST_SKIP() << "a sanitizer's instrumentation makes every frame larger, and its allocator ignores the "
-                        "address-space limit that the exhausted heap needs";
+        GTEST_SKIP()
+            << "a sanitizer's instrumentation makes every frame larger, and its allocator ignores the "
+               "address-space limit that the exhausted heap needs";
     }
     for (const stack_case &kind : stack_cases()) {
         SCOPED_TRACE(kind.name);
