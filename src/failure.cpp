@@ -2,8 +2,8 @@
 #include "failure.h"
 
 #include <charconv>
-#include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -11,20 +11,18 @@ namespace {
 // longest is an overflow of two 11-character operands.
 struct head_writer {
     description *d;
-    template <size_t n> void text(const char (&words)[n]) {
-        memcpy(d->head + d->head_length, words, n - 1);
-        d->head_length += n - 1;
-    }
     void character(char c) {
         d->head[d->head_length++] = c;
     }
-    // The digits are written to a buffer of the longest number's size and copied whole, a fixed
-    // move, the bytes past the number included: the head has room for them after any number.
+    void text(std::string_view words) {
+        for (const char c : words) {
+            character(c);
+        }
+    }
     void number(int32_t n) {
         char digits[11]; // -2147483648
         const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), n);
-        memcpy(d->head + d->head_length, digits, sizeof digits);
-        d->head_length += static_cast<size_t>(written.ptr - digits);
+        text({digits, static_cast<size_t>(written.ptr - digits)});
     }
 };
 
@@ -32,13 +30,9 @@ struct head_writer {
 
 description describe(const failure &f) {
     description d; // NOLINT(cppcoreguidelines-pro-type-member-init): the head is written as far as it is used
-    d.head_length = 0;
-    d.quoted = nullptr;
-    d.quoted_length = 0;
     head_writer w{&d};
     switch (f.kind) {
     case fault::none:
-        d.kind = eval_error::none;
         break;
     case fault::no_priority:
         d.kind = eval_error::unknown_operator;

@@ -42,11 +42,11 @@ struct failure {
 // A failure as its users meet it: the public kind, and the words, which are `head` followed, for
 // an operand out of range, by the whole token as it stands (`quoted`, not ended by a zero byte).
 struct description {
-    eval_error kind;
-    char head[48]; // its first head_length bytes
-    size_t head_length;
-    const char *quoted;
-    size_t quoted_length;
+    eval_error kind = eval_error::none;
+    char head[48]; // its first head_length bytes; the rest is left as it was
+    size_t head_length = 0;
+    const char *quoted = nullptr;
+    size_t quoted_length = 0;
 };
 
 // The words of an exhausted heap, which evaluate_text also keeps ready as a string.

@@ -170,6 +170,9 @@ const heap_case heap_cases[] = {
     {"a long token", "1 + " + std::string(5000, '0') + "7", e::none, 0},
     {"a long token out of range", "1 + " + std::string(5000, '9'), e::operand_out_of_range, 4},
     {"an error after the first piece", repeat("1 + ", 1100) + "6 / 0", e::division_by_zero, 4402},
+    // More pending operators than a reading keeps places for in its frame.
+    {"an error under 80 levels", "6 / " + repeat("( 0 + ", 80) + "0", e::division_by_zero, 2},
+    {"an error under 300 levels", "6 / " + repeat("( 0 + ", 300) + "0", e::division_by_zero, 2},
 };
 
 // What the call hands back on an exhausted heap.
@@ -298,6 +301,32 @@ TEST(EvaluateText, TakesNoHeapWhileItsStacksFitTheFrame) {
                 SCOPED_TRACE(std::string(way.name) + ", " + c.name);
                 expect_heap_as_the_frame_allows(way, c);
             }
+        }
+    }
+}
+
+// A failing call whose stacks fit the frame takes the heap for its words alone: once, when they
+// are longer than a string holds in place, else not at all; by every way of reading the text.
+TEST(EvaluateText, AFailingCallTakesTheHeapForItsWordsAlone) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    const std::string words_in_place(std::string().capacity(), 'x');
+    const std::string failing[] = {
+        "1 / 0", "1 +", "1 + 99999999999",       "2 * ( 3 - 2147483647 ) - 2147483647",     "1 $ 2", ") 1",
+        "1 ^ 2", "( )", nested_sum(60) + " / 0", repeat("1 + ", 600) + "2 - 5 / ( 3 - 3 )",
+    };
+    for (const reading_way &way : reading_ways()) {
+        for (const std::string &text : failing) {
+            if (text.size() > way.longest) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(way.name) + ", " + text.substr(0, 40));
+            const uint64_t calls = allocation_calls();
+            const evaluation result = way.read(text);
+            const uint64_t taken = allocation_calls() - calls;
+            EXPECT_NE(result.error, e::none);
+            EXPECT_EQ(taken, result.message.size() > words_in_place.size() ? 1U : 0U) << result.message;
         }
     }
 }

@@ -80,4 +80,22 @@ TEST(Bounds, AZeroByteAtEachEdgeOfAPiece) {
     }
 }
 
+// A token longer than a piece is copied on in chunks, which must stop at the text's end: such a
+// token last in the text, its last byte against the guard page, of lengths around the chunks.
+TEST(Bounds, ATokenLongerThanAPieceAtTheEndOfTheText) {
+    for (const size_t zeros : {window_size, 2 * window_size - 1, 2 * window_size, 3 * window_size + 1}) {
+        SCOPED_TRACE(std::to_string(zeros) + " zeros and a 7");
+        const std::string text = "1 + " + std::string(zeros, '0') + "7";
+        expect_every_reading(against_a_guard_page(text, true), {8, e::none, 0, ""});
+        const std::string out_of_range = "1 + " + std::string(zeros, '9');
+        expect_every_reading(
+            against_a_guard_page(out_of_range, true),
+            {0, e::operand_out_of_range, 4, "Operand out of range: " + std::string(zeros, '9')});
+        // A zero byte in it ends the text there: what is left of the token is 0.
+        std::string cut = text;
+        cut[4 + zeros / 2] = '\0';
+        expect_every_reading(against_a_guard_page(cut, true), {1, e::none, 0, ""});
+    }
+}
+
 } // namespace

@@ -387,6 +387,13 @@ TEST(Process, HandFilledStacksShortOfOperandsEndInTheStackAssertion) {
              std::string text = "1";
              process(text.data());
          }},
+        {"a + pushed by hand, then process(\"1 - 2\"), which reduces it at the -",
+         [] {
+             reset_state();
+             push_stack(opstack, stack_data{.op = {'+', 0}});
+             std::string text = "1 - 2";
+             process(text.data());
+         }},
         {"one operand and a pending *, then process_operator('+')",
          [] {
              reset_state();
@@ -481,6 +488,14 @@ TEST(Memory, ExhaustedHeapEndsWithMessageOrIsHandedBack) {
          [] {
              use_up_heap();
              create_stack();
+         },
+         "Out of memory \n", 1},
+        {"push_stack, the first node of a new stack",
+         [] {
+             stack *const fresh = create_stack();
+             use_up_heap();
+             push_stack(fresh, stack_data{.num = 7});
+             printf("pushed %d", top_stack(fresh).num);
          },
          "Out of memory \n", 1},
         {"evaluate_text, pushing a node", [&] { print_handed_back(unclosed); },

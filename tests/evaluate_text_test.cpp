@@ -54,6 +54,12 @@ const text_case text_cases[] = {
     {") 1", e::bracket_out_of_range, 0, "Bracket level out of range: )", 0},
     {"2 $ )", e::bracket_out_of_range, 4, "Bracket level out of range: )", 0},
     {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", 0}, // "1\t+" is one operand
+    // The failing operator is the first of more pending operators than a reading keeps places
+    // for in its frame: 80 and 100 levels of "( 0 + " inside "6 / ", short and long texts.
+    {"6 / " + repeat("( 0 + ", 80) + "0" + repeat(" )", 80), e::division_by_zero, 2,
+     "Division by zero: 6 / 0", 0},
+    {"6 / " + repeat("( 0 + ", 100) + "0" + repeat(" )", 100), e::division_by_zero, 2,
+     "Division by zero: 6 / 0", 0},
 };
 
 // Every way of reading `text` ends so.
@@ -211,6 +217,7 @@ TEST(EvaluateText, HeaderStatesTheSizesItHoldsTo) {
     for (const std::string &promise : {"holds at most " + std::to_string(frame_nodes) + " elements at once",
                                        "no token is longer than " + std::to_string(window_token) + " bytes",
                                        "runs on a stack of " + std::to_string(call_stack / 1024) + " KiB"}) {
+        EXPECT_EQ(call_stack % 1024, 0U) << "the stack is stated in whole KiB";
         EXPECT_NE(header.find(promise), std::string::npos) << "evaluate.h does not say \"" << promise << "\"";
     }
 }

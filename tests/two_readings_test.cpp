@@ -92,6 +92,7 @@ TEST(TwoReadings, APieceIsCutFromTheBytesCopied) {
     ASSERT_EQ(changing.substr(window_size - 2, 4), "1 * ") << "the space after the 1 is the last byte copied";
     const evaluation result = evaluation_of(read_plain(changing, changing, change_after_copy));
     EXPECT_TRUE(same_evaluation(result, {3, e::none, 0, ""})) << describe_evaluation(result);
+    EXPECT_EQ(changing.substr(window_size - 2, 4), "12* ") << "the text was not changed while it was read";
 }
 
 } // namespace
