@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +66,10 @@ int main() {
         }
         // The failing texts' words, as descent gives them, tell what evaluate_text must hand back.
         const std::vector<std::string> failing = failing_call_texts(size);
-        int64_t words = 0;
-        for (const std::string &text : failing) {
-            words += static_cast<int64_t>(descent_evaluate(text).words.size());
-        }
+        const int64_t words = std::accumulate(
+            failing.begin(), failing.end(), int64_t{0}, [](int64_t sum, const std::string &text) {
+                return sum + static_cast<int64_t>(descent_evaluate(text).words.size());
+            });
         printf("%s %g %g\n", size.name, allocations_per_call(size, values, sum, by_text),
                allocations_per_call(size, failing, words, by_text));
     }

@@ -20,7 +20,7 @@
 namespace {
 
 struct small_run {
-    const stack_case *kind;
+    const stack_case *kind = nullptr;
     evaluation ending;
 };
 

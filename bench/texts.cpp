@@ -260,7 +260,7 @@ std::vector<std::string> failing_call_texts(const call_size &size) {
     texts.reserve(4 * bases.size());
     for (const sample &base : bases) {
         texts.push_back(base.text + " / 0");
-        texts.push_back(base.text + " " + "^&|x"[random() % 4] + " 7");
+        texts.push_back(base.text + " " + std::string_view("^&|x").at(random() % 4) + " 7");
         texts.push_back(base.text + " + " +
                         std::to_string(int64_t{INT32_MAX} + 1 + int64_t(random() % 100000000000)));
         texts.push_back(base.text + " - ( " + std::to_string(random() % 1000) + " / 0 )");

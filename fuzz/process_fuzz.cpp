@@ -205,7 +205,9 @@ std::string changed(std::string_view input) {
     std::string text(input);
     if (!text.empty()) {
         const auto first = static_cast<unsigned char>(text[0]);
-        text[first % text.size()] = " 0(/"[first % 4] == text[first % text.size()] ? '1' : " 0(/"[first % 4];
+        char &byte = text.at(first % text.size());
+        const char replacement = std::string_view(" 0(/").at(first % 4);
+        byte = byte == replacement ? '1' : replacement;
     }
     return text;
 }

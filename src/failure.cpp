@@ -11,15 +11,15 @@ namespace {
 // longest is an overflow of two 11-character operands.
 struct head_writer {
     description *d;
-    void character(char c) {
-        d->head[d->head_length++] = c;
+    void character(char c) const {
+        d->head[d->head_length++] = c; // NOLINT(cppcoreguidelines-pro-bounds-constant-array-index): see above
     }
-    void text(std::string_view words) {
+    void text(std::string_view words) const {
         for (const char c : words) {
             character(c);
         }
     }
-    void number(int32_t n) {
+    void number(int32_t n) const {
         char digits[11]; // -2147483648
         const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), n);
         text({digits, static_cast<size_t>(written.ptr - digits)});

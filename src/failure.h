@@ -41,7 +41,8 @@ struct failure {
 
 // A failure as its users meet it: the public kind, and the words, which are `head` followed, for
 // an operand out of range, by the whole token as it stands (`quoted`, not ended by a zero byte).
-struct description {
+struct description { // NOLINT(cppcoreguidelines-pro-type-member-init): the head is written as far as it is
+                     // used
     eval_error kind = eval_error::none;
     char head[48]; // its first head_length bytes; the rest is left as it was
     size_t head_length = 0;

@@ -31,6 +31,7 @@
 // them from the rest; the end marker; or nothing.
 enum op_kind : uint8_t {
 // clang-format off
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): one row of OPERATOR_ROWS, as a kind
 #define OPERATOR_KIND(kind, symbol, rank, divides) kind,
     OPERATOR_ROWS(OPERATOR_KIND)
 #undef OPERATOR_KIND
@@ -47,6 +48,7 @@ struct operation {
     bool divides;
 };
 static constexpr operation operations[] = {
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): one row of OPERATOR_ROWS, as an operation
 #define OPERATOR_ROW(kind, symbol, rank, divides) {symbol, rank, divides},
     OPERATOR_ROWS(OPERATOR_ROW)
 #undef OPERATOR_ROW
@@ -63,17 +65,22 @@ static_assert(std::size(operations) == op_marker, "one row of `operations` per k
 // The first kind that divides: the rows that divide come last, so one comparison tells them.
 static constexpr op_kind first_dividing = [] {
     unsigned kind = 0;
-    while (kind < std::size(operations) && !operations[kind].divides) {
+    for (const operation &op : operations) {
+        if (op.divides) {
+            break;
+        }
         kind++;
     }
     return static_cast<op_kind>(kind);
 }();
 static_assert(
     [] {
-        for (unsigned kind = first_dividing; kind < std::size(operations); kind++) {
-            if (!operations[kind].divides) {
+        bool dividing = false;
+        for (const operation &op : operations) {
+            if (dividing && !op.divides) {
                 return false;
             }
+            dividing = op.divides;
         }
         return true;
     }(),
@@ -90,7 +97,7 @@ struct byte_table {
     std::array<op_kind, 256> kind;
     std::array<uint8_t, 256> rank;
 };
-static constexpr byte_table bytes = [] {
+static constexpr byte_table by_byte = [] {
     byte_table table{};
     table.kind.fill(op_unknown);
     unsigned kind = 0;
@@ -104,7 +111,7 @@ static constexpr byte_table bytes = [] {
 
 [[maybe_unused]] static op_kind kind_of(char symbol) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): 256 entries, one per byte
-    return bytes.kind[static_cast<unsigned char>(symbol)];
+    return by_byte.kind[static_cast<unsigned char>(symbol)];
 }
 
 [[maybe_unused]] static bool has_priority(char symbol) {
@@ -114,7 +121,7 @@ static constexpr byte_table bytes = [] {
 // The rank of an operation, from its row, found by its symbol.
 [[maybe_unused]] static unsigned rank_of(char symbol) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): as in kind_of
-    return bytes.rank[static_cast<unsigned char>(symbol)];
+    return by_byte.rank[static_cast<unsigned char>(symbol)];
 }
 
 // Priorities in 64 bits hold 10 * level + rank for every 32-bit level, however deep the brackets go.

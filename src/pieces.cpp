@@ -70,7 +70,7 @@ bool push_place(place_stack *places, size_t place) {
 struct locate_mode {
     static constexpr bool cuts = false;
     piece_at piece;
-    place_stack *places;
+    place_stack *places = nullptr;
     [[nodiscard]] size_t place(const char *token) const {
         return piece.place(token);
     }
@@ -88,7 +88,7 @@ struct locate_mode {
 
 // The fast reading, which knows only where the piece in hand lies.
 struct fast_pieces : text_mode {
-    piece_at piece;
+    piece_at piece; // cppcheck-suppress unusedStructMember ; read_pieces sets it and reads it
 };
 
 // Where a reading takes its pieces: `text`, copied through `window`.
@@ -121,14 +121,15 @@ bool grow_long(char **bytes, size_t size) {
 piece long_piece(const source &from, size_t start, char **heap) {
     const size_t rest = from.text.size() - start;
     size_t copied = window_size;
+    if (!grow_long(heap, copied + 1)) {
+        return {nullptr, 0};
+    }
+    memcpy(*heap, from.window, copied);
     size_t length = rest; // unless the token's end is found sooner
     while (copied < rest) {
         const size_t chunk = std::min(rest - copied, copied);
         if (!grow_long(heap, copied + chunk + 1)) {
             return {nullptr, 0};
-        }
-        if (copied == window_size) {
-            memcpy(*heap, from.window, window_size);
         }
         memcpy(*heap + copied, from.text.data() + start + copied, chunk);
         const size_t end = std::string_view(*heap + copied, chunk).find_first_of(std::string_view(" \0", 2));

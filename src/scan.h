@@ -264,8 +264,9 @@ template <bool checked, typename Mode>
 EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming) {
     if constexpr (checked) {
         if (m.nums.top == nullptr || m.nums.top->next == nullptr) {
-            return fails_with(
-                m, failed_reduction(mode, fault::missing_operand, m.ops.top->data.op, 0, 0, incoming));
+            const op_entry top =
+                m.ops.top->data.op; // NOLINT(clang-analyzer-core.NonNullParamChecker): see pop_held
+            return fails_with(m, failed_reduction(mode, fault::missing_operand, top, 0, 0, incoming));
         }
     }
     stack_node *const right_node = m.nums.top;

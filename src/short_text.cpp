@@ -65,6 +65,7 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
 [[gnu::noinline]] static reading read_copied(std::string_view text) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): the copy holds short_text and one
     copy[text.size()] = '\0';
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];

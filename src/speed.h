@@ -44,7 +44,7 @@ inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
 // part of the rows that `dividing` asks for.
 template <bool dividing, size_t... k>
 [[gnu::always_inline]] inline int64_t worked_out(op_kind kind, int32_t left, int32_t right,
-                                                 std::index_sequence<k...>) {
+                                                 std::index_sequence<k...> /*rows*/) {
     constexpr size_t first = dividing ? first_dividing : 0;
     const int64_t results[] = {step(static_cast<op_kind>(first + k), left, right)...};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows

@@ -14,8 +14,12 @@ using cursor = std::string_view;
 // Where an error's words go.
 struct words_out {
     std::string *words;
-    bool fail(std::string_view text) const {
+    void append(std::string_view text) const {
         words->append(text);
+    }
+    // Appends the last of the words: the evaluation fails.
+    [[nodiscard]] bool fail(std::string_view text) const {
+        append(text);
         return false;
     }
     void number(int32_t n) const {
@@ -49,7 +53,7 @@ bool unexpected(const cursor &rest, const words_out &out) {
     if (rest.front() == ')') {
         return out.fail("Bracket level out of range: )");
     }
-    out.fail("You should never have come here, ");
+    out.append("You should never have come here, ");
     out.words->push_back(rest.front());
     return false;
 }
@@ -89,7 +93,7 @@ bool operand(cursor &rest, int32_t &value, const words_out &out) {
     }
     if (!in_range || !fits(negative ? -magnitude : magnitude, value)) {
         const size_t end = rest.find(' ');
-        out.fail("Operand out of range: ");
+        out.append("Operand out of range: ");
         out.words->append(rest.substr(0, end));
         return false;
     }
@@ -113,9 +117,9 @@ bool apply(char op, int32_t left, int32_t right, int32_t &value, const words_out
         break;
     default:
         if (right == 0) {
-            out.fail("Division by zero: ");
+            out.append("Division by zero: ");
             out.number(left);
-            out.fail(" / ");
+            out.append(" / ");
             out.number(right);
             return false;
         }
@@ -123,7 +127,7 @@ bool apply(char op, int32_t left, int32_t right, int32_t &value, const words_out
         break;
     }
     if (!fits(exact, value)) {
-        out.fail("Overflow: ");
+        out.append("Overflow: ");
         out.number(left);
         out.words->append({' ', op, ' '});
         out.number(right);

@@ -30,6 +30,7 @@ void trampoline() {
 size_t run_on_small_stack(size_t size, void (*body)(void *), void *context) {
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     void *const mapped =
+        // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
         mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         abort();
@@ -41,12 +42,13 @@ size_t run_on_small_stack(size_t size, void (*body)(void *), void *context) {
     }
     memset(stack, paint, size);
     current = {body, context};
-    getcontext(&callee);
+    // The obsolescent calls are the point: a stack of a size of our own, which a thread cannot be given.
+    getcontext(&callee); // cppcheck-suppress getcontextCalled
     callee.uc_stack.ss_sp = stack;
     callee.uc_stack.ss_size = size;
     callee.uc_link = &caller;
-    makecontext(&callee, trampoline, 0);
-    swapcontext(&caller, &callee);
+    makecontext(&callee, trampoline, 0); // cppcheck-suppress makecontextCalled
+    swapcontext(&caller, &callee);       // cppcheck-suppress swapcontextCalled
     size_t untouched = 0;
     while (untouched < size && stack[untouched] == paint) {
         untouched++;

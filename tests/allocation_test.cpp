@@ -226,25 +226,28 @@ void expect_run_failing_from(const reading_way &way, const heap_case &c, const e
     }
 }
 
-// For every k up to one past the reading's allocations, by every way of reading the text: the
-// last run fails none of them.
+// For every k up to one past the reading's allocations: the last run fails none of them.
+void expect_every_run_failing(const reading_way &way, const heap_case &c) {
+    const uint64_t calls = allocation_calls();
+    const evaluation expected = way.read(c.text);
+    const uint64_t total = allocation_calls() - calls;
+    ASSERT_EQ(expected.error, c.error) << expected.message;
+    ASSERT_EQ(expected.offset, c.offset);
+    for (uint64_t k = 1; k <= total + 1; k++) {
+        expect_run_failing_from(way, c, expected, k, total);
+    }
+}
+
+// By every way of reading each text.
 TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator serves the heap";
     }
     for (const reading_way &way : reading_ways()) {
         for (const heap_case &c : heap_cases) {
-            if (c.text.size() > way.longest) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
-            const uint64_t calls = allocation_calls();
-            const evaluation expected = way.read(c.text);
-            const uint64_t total = allocation_calls() - calls;
-            ASSERT_EQ(expected.error, c.error) << expected.message;
-            ASSERT_EQ(expected.offset, c.offset);
-            for (uint64_t k = 1; k <= total + 1; k++) {
-                expect_run_failing_from(way, c, expected, k, total);
+            if (c.text.size() <= way.longest) {
+                SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+                expect_every_run_failing(way, c);
             }
         }
     }

@@ -226,9 +226,8 @@ TEST(EvaluateText, HeaderStatesTheSizesItHoldsTo) {
 // from them unseen.
 TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
     std::vector<std::string> names;
-    for (const reading_way &way : reading_ways()) {
-        names.emplace_back(way.name);
-    }
+    std::transform(reading_ways().begin(), reading_ways().end(), std::back_inserter(names),
+                   [](const reading_way &way) { return way.name; });
     std::vector<std::string> configured = {"evaluate_text"};
     if (EVALUATE_CONFIGURED_SPEED_LAYER) {
         configured.emplace_back("the short reading");

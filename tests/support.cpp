@@ -46,6 +46,7 @@ std::string_view against_a_guard_page(std::string_view text, bool guard_after) {
     const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t pages = (text.size() + page - 1) / page + 1;
     mapped = (pages + 1) * page;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
     mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) {
         abort();
@@ -74,7 +75,7 @@ std::string summed_text(size_t length, uint64_t seed, int32_t *value) {
     };
     // A text of up to nine bytes is one operand.
     if (length <= 9) {
-        const std::string text = operand(length);
+        std::string text = operand(length);
         *value = length == 0 ? 0 : std::stoi(text);
         return text;
     }
