@@ -19,10 +19,30 @@
 #include "evaluate_export.h"
 #include "llstack.h"
 
+// How a text is read, by both entries:
+//   - Tokens are separated by spaces, and only by spaces; a zero byte ends the text.
+//   - A token is classed by its first character and by what is due: an operand at the start and
+//     after an operator, an operator after an operand. One that begins with "(" or ")" is a
+//     bracket wherever it stands, whatever follows: it raises or lowers the bracket level by one
+//     and never changes what is due. Any other is an operand where one is due, read as atoi reads
+//     it (blanks, one sign, digits up to the first other byte; no digits give 0), and else an
+//     operator, read by its first character alone.
+//   - The operators, with their ranks (ORDER OPERATORS):
+//       '+' the sum, 0; '-' the difference, 0; '*' the product, 1; '/' the quotient, truncated
+//       toward zero, 1 (end ORDER OPERATORS)
+//     Each waits with the level it was read at; its priority is its rank plus 10 per level. An
+//     incoming operator reduces every pending one of a priority at least its own, then waits
+//     itself; the end of the text reduces all that wait, so an unclosed "(" is no error. A character
+//     that is no operator fails when its priority is looked up: at once if an operator is pending,
+//     else when the next operator or the end arrives.
+//   - An error names one token by its first byte's offset: the operator whose priority is looked up
+//     or whose reduction fails, the operand out of range, the ")" with none open; for a text with
+//     no operand at all, the text's length.
+
 // What stopped an evaluation.
 enum class eval_error {
     none,
-    unknown_operator,     // an operator character other than + - * /, or $ reduced as one
+    unknown_operator,     // an operator character that is none of the operators, or $ reduced as one
     bracket_out_of_range, // a ")" with no "(" open, or a "(" beyond 2^31 - 1 levels
     division_by_zero,
     overflow,             // a result outside 32 bits
@@ -38,11 +58,9 @@ struct EVALUATE_STRING_ABI_TAG evaluation {
     std::string message; // what went wrong, in words; empty when nothing did
 };
 
-// Evaluates `text` by the same rules as `process` on fresh state; a zero byte ends the text. On an
-// error, `offset` is the first byte of the token it is about: the operator whose priority or
-// reduction failed, the operand out of range, the ")" with none open, the operator left without
-// its operands; for a text with no operand at all, the text's length. After an exhausted heap,
-// also while the message is being made, `message` is "Out of memory" and `offset` 0.
+// Evaluates `text` by the rules above, as `process` does on fresh state. On an error, `offset` is
+// the first byte of the token it is about (above); after an exhausted heap, also while the message
+// is being made, `message` is "Out of memory" and `offset` 0.
 // It never ends the process, throws or writes anything; it leaves `text` as it is and uses
 // storage of its own, all given back before it returns: none from the heap while each of its two
 // stacks, operands and pending operators, holds at most 64 elements at once and no token is longer
@@ -69,12 +87,12 @@ EVALUATE_API int32_t process(char *text);
 // `symbol` at the current `blevel`.
 EVALUATE_API void process_operator(char symbol);
 
-// Returns the priority of `symbol` read at bracket level `level`: -5 for the end marker '$',
-// 10 * level for '+' and '-', 10 * level + 1 for '*' and '/'. Any other symbol is fatal.
+// Returns the priority of `symbol` read at bracket level `level`: -5 for the end marker '$', and
+// for an operator 10 * level + its rank. Any other symbol is fatal.
 EVALUATE_API int64_t compute_priority(char symbol, int32_t level);
 
-// Returns `left symbol right` for the four operators, the quotient truncated toward zero. Any
-// other symbol, a zero divisor and a result outside 32 bits are fatal.
+// Returns `left symbol right` for an operator, a quotient truncated toward zero. Any other symbol,
+// a zero divisor and a result outside 32 bits are fatal.
 EVALUATE_API int32_t perform_operation(int32_t left, int32_t right, char symbol);
 
 // The stack dump, a tracing aid: a banner line, then both stacks top first on one line, with no

@@ -22,6 +22,10 @@ struct words_out {
         append(text);
         return false;
     }
+    // An operator between two numbers, a space either side.
+    void symbol(char op) const {
+        words->append({' ', op, ' '});
+    }
     void number(int32_t n) const {
         char digits[11];
         const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), n);
@@ -101,8 +105,16 @@ bool operand(cursor &rest, int32_t &value, const words_out &out) {
     return true;
 }
 
+// ORDER OPERATORS: the operators this evaluator knows, by level of priority, and their
+// arithmetic.
+constexpr std::string_view term_operators = "*/";
+constexpr std::string_view expression_operators = "+-";
+
+bool among(std::string_view operators, char op) {
+    return op != '\0' && operators.find(op) != std::string_view::npos;
+}
+
 // `left op right`, exact in 64 bits, then checked against 32.
-// ORDER OPERATORS: the operators this evaluator knows, here and in term and expression.
 bool apply(char op, int32_t left, int32_t right, int32_t &value, const words_out &out) {
     int64_t exact = 0;
     switch (op) {
@@ -115,21 +127,26 @@ bool apply(char op, int32_t left, int32_t right, int32_t &value, const words_out
     case '*':
         exact = int64_t{left} * right;
         break;
-    default:
+    case '/':
         if (right == 0) {
             out.append("Division by zero: ");
             out.number(left);
-            out.append(" / ");
+            out.symbol(op);
             out.number(right);
             return false;
         }
         exact = int64_t{left} / right;
         break;
+    default: // not one of the operators above, which term and expression alone pass here
+        out.append("You should never have come here, ");
+        out.words->push_back(op);
+        return false;
     }
+    // end ORDER OPERATORS
     if (!fits(exact, value)) {
         out.append("Overflow: ");
         out.number(left);
-        out.words->append({' ', op, ' '});
+        out.symbol(op);
         out.number(right);
         return false;
     }
@@ -158,12 +175,12 @@ bool factor(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc
     return operand(rest, value, out);
 }
 
-// term: factors joined by * and /, left to right.
+// term: factors joined by the operators that bind tighter, left to right.
 bool term(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-no-recursion)
     if (!factor(rest, value, out)) {
         return false;
     }
-    for (char op = peek(rest); op == '*' || op == '/'; op = peek(rest)) {
+    for (char op = peek(rest); among(term_operators, op); op = peek(rest)) {
         next_token(rest);
         int32_t right = 0;
         if (!factor(rest, right, out) || !apply(op, value, right, value, out)) {
@@ -173,12 +190,12 @@ bool term(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-n
     return true;
 }
 
-// expression: terms joined by + and -, left to right.
+// expression: terms joined by the others, left to right.
 bool expression(cursor &rest, int32_t &value, const words_out &out) { // NOLINT(misc-no-recursion)
     if (!term(rest, value, out)) {
         return false;
     }
-    for (char op = peek(rest); op == '+' || op == '-'; op = peek(rest)) {
+    for (char op = peek(rest); among(expression_operators, op); op = peek(rest)) {
         next_token(rest);
         int32_t right = 0;
         if (!term(rest, right, out) || !apply(op, value, right, value, out)) {

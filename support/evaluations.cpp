@@ -7,8 +7,8 @@ bool same_evaluation(const evaluation &a, const evaluation &b) {
     return a.value == b.value && a.error == b.error && a.offset == b.offset && a.message == b.message;
 }
 
-// The kind as evaluate.h names it. No default: a new kind that is not named here fails the build.
-static const char *kind_name(eval_error kind) {
+// No default: a new kind that is not named here fails the build.
+const char *kind_name(eval_error kind) {
     switch (kind) {
     case eval_error::none:
         return "none";

@@ -10,6 +10,9 @@
 // Whether `a` and `b` are the same ending: the same value, kind, offset and words.
 bool same_evaluation(const evaluation &a, const evaluation &b);
 
+// The kind as evaluate.h names it: "division_by_zero", say.
+const char *kind_name(eval_error kind);
+
 // `e` on one line, for a failure's report: its value, kind, offset and words, the words' bytes
 // outside printable ASCII written as \xNN, so that a token read from the wrong place shows.
 std::string describe_evaluation(const evaluation &e);

@@ -61,19 +61,13 @@ struct places {
     }
 };
 
-bool known_priority(char symbol) {
-    return symbol == '$' || symbol == '+' || symbol == '-' || symbol == '*' || symbol == '/';
+// ORDER OPERATORS: the operators this evaluator knows, their ranks and their arithmetic.
+bool is_operator(char symbol) {
+    return symbol == '+' || symbol == '-' || symbol == '*' || symbol == '/';
 }
 
-// The priority of one of the four operators or the end marker; any other symbol is an ending.
-int64_t priority(char symbol, int32_t level) {
-    if (!known_priority(symbol)) {
-        stop_with_message("You should never have come here, %c \n", symbol);
-    }
-    if (symbol == '$') {
-        return -5;
-    }
-    return 10 * int64_t{level} + (symbol == '*' || symbol == '/' ? 1 : 0);
+int rank(char symbol) {
+    return symbol == '*' || symbol == '/' ? 1 : 0;
 }
 
 // `left symbol right`, exact in 64 bits, then checked against 32.
@@ -91,13 +85,14 @@ int32_t apply(int32_t left, int32_t right, char symbol) {
         break;
     case '/':
         if (right == 0) {
-            stop_with_message("Division by zero: %d / %d \n", left, right);
+            stop_with_message("Division by zero: %d %c %d \n", left, symbol, right);
         }
         exact = int64_t{left} / right;
         break;
     default:
         stop_with_message("Sir, you have a bug, %c \n", symbol);
     }
+    // end ORDER OPERATORS
     if (exact < INT32_MIN || exact > INT32_MAX) {
         stop_with_message("Overflow: %d %c %d \n", left, symbol, right);
     }
@@ -114,6 +109,17 @@ template <typename Places> void reduce(vector_stacks &m, Places &where) {
     m.operators.pop_back();
     m.numbers.back() = apply(m.numbers.back(), right, symbol);
     where.reduced();
+}
+
+// The priority of an operator or the end marker; any other symbol is an ending.
+int64_t priority(char symbol, int32_t level) {
+    if (symbol == '$') {
+        return -5;
+    }
+    if (!is_operator(symbol)) {
+        stop_with_message("You should never have come here, %c \n", symbol);
+    }
+    return 10 * int64_t{level} + rank(symbol);
 }
 
 // Reduces what ranks at least as high as the incoming operator, then pushes it. The incoming

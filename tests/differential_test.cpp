@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Random well-formed texts checked against bash's own arithmetic expansion, which shares no code
-// with the evaluator: C precedence, left association, quotients truncated toward zero, 64 bits.
+// Random well-formed texts checked against bash's own arithmetic expansion (shell_oracle.h), which
+// shares no code with the evaluator, over the operators it knows.
 // bash is asked for the value of every operation's subtext, in the order the evaluator reduces
 // them (post-order), so a step that leaves 32 bits or divides by zero is found where it happens.
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell_oracle.h"
 #include "support.h"
 
 namespace {
@@ -28,8 +29,9 @@ struct node {
     std::string text; // this subexpression as it stands in the whole text
 };
 
-int precedence(char symbol) {
-    return symbol == '*' || symbol == '/' ? 2 : symbol == '+' || symbol == '-' ? 1 : 3;
+// An operand binds tighter than any operator.
+int precedence(const node &n) {
+    return n.symbol == 0 ? 3 : oracle_precedence(n.symbol);
 }
 
 // Operands near the interesting edges: zero (divisors), small, around the square root of the
@@ -58,7 +60,7 @@ std::unique_ptr<node> random_tree(std::mt19937_64 &random, int depth) {
         n->operand = random_operand(random);
         return n;
     }
-    n->symbol = "+-*/"[random() % 4];
+    n->symbol = oracle_operators[random() % std::size(oracle_operators)].symbol;
     n->left = random_tree(random, depth - 1);
     n->right = random_tree(random, depth - 1);
     return n;
@@ -83,10 +85,10 @@ void render(std::mt19937_64 &random, node &n) {
         render(random, *n.right);
         std::string left = n.left->text;
         std::string right = n.right->text;
-        if (precedence(n.left->symbol) < precedence(n.symbol)) {
+        if (precedence(*n.left) < precedence(n)) {
             left = bracketed(random, left);
         }
-        if (precedence(n.right->symbol) <= precedence(n.symbol)) {
+        if (precedence(*n.right) <= precedence(n)) {
             right = bracketed(random, right);
         }
         n.text = left + spaces(random) + n.symbol + spaces(random) + right;
@@ -94,51 +96,6 @@ void render(std::mt19937_64 &random, node &n) {
     if (random() % 8 == 0) {
         n.text = bracketed(random, n.text);
     }
-}
-
-// A bash process that answers one arithmetic expansion per line. The texts hold only digits,
-// signs, brackets and spaces, so nothing in them can reach the shell as a command.
-struct oracle {
-    pid_t pid;
-    FILE *to;
-    FILE *from;
-};
-
-oracle start_oracle() {
-    int in[2];
-    int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) {
-        abort();
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
-        close(in[1]);
-        close(out[0]);
-        execlp("bash", "bash", "--norc", "--noprofile", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    return {pid, fdopen(in[1], "w"), fdopen(out[0], "r")};
-}
-
-int64_t ask(const oracle &shell, const std::string &text) {
-    fprintf(shell.to, "echo $(( %s ))\n", text.c_str());
-    fflush(shell.to);
-    char line[64];
-    if (fgets(line, sizeof line, shell.from) == nullptr) {
-        ADD_FAILURE() << "bash gave no answer for " << text;
-        return 0;
-    }
-    return std::stoll(line);
-}
-
-void stop_oracle(const oracle &shell) {
-    fclose(shell.to);
-    fclose(shell.from);
-    waitpid(shell.pid, nullptr, 0);
 }
 
 // Walks the tree in the order of reduction; returns the fatal message of the first step that
@@ -157,12 +114,14 @@ std::string expected_ending(const oracle &shell, const node &n, int64_t &value) 
     if (!message.empty()) {
         return message;
     }
-    if (n.symbol == '/' && right == 0) {
-        return "Division by zero: " + std::to_string(left) + " / 0 \n";
+    const std::string step = std::to_string(left) + " " + n.symbol + " " + std::to_string(right);
+    const std::optional<int64_t> answer = ask(shell, n.text);
+    if (!answer) {
+        return "Division by zero: " + step + " \n";
     }
-    value = ask(shell, n.text);
+    value = *answer;
     if (value < INT32_MIN || value > INT32_MAX) {
-        return "Overflow: " + std::to_string(left) + " " + n.symbol + " " + std::to_string(right) + " \n";
+        return "Overflow: " + step + " \n";
     }
     return "";
 }

@@ -228,7 +228,9 @@ TEST(ComputePriority, FollowsTheTable) {
 TEST(ComputePriority, RejectsEveryOtherByte) {
     for (int byte = 0; byte < 256; byte++) {
         const char symbol = static_cast<char>(byte);
+        // ORDER OPERATORS: the end marker, then the operators.
         if (std::string_view("$+-*/").find(symbol) != std::string_view::npos) {
+            // end ORDER OPERATORS
             continue;
         }
         SCOPED_TRACE(byte);
@@ -266,8 +268,8 @@ TEST(PerformOperation, ComputesTheFourOperations) {
     }
 }
 
-TEST(PerformOperation, RejectsEverySymbolButTheFour) {
-    for (const char symbol : {'$', '%', '\xff', '\0', ','}) {
+TEST(PerformOperation, RejectsEverySymbolButTheOperators) {
+    for (const char symbol : {'$', unknown_symbol(), '\xff', '\0', ','}) {
         SCOPED_TRACE(static_cast<int>(symbol));
         outcome result = run_in_child([&] { perform_operation(6, 3, symbol); });
         expect_ending(result, std::string("Sir, you have a bug, ") + symbol + " \n", "", 1);
@@ -279,15 +281,15 @@ TEST(PerformOperation, RejectsEverySymbolButTheFour) {
 
 // The library call hands back the error, whichever way it reads the text: its kind, its words (the
 // message without the line's end) and the place of the token they are about.
-void expect_handed_back(const char *text, eval_error error, const std::string &words, size_t offset) {
+void expect_handed_back(std::string_view text, eval_error error, const std::string &words, size_t offset) {
     expect_every_reading(text, {0, error, offset, words});
 }
 
 // A text that ends the classic interface with a message; the library call hands back the same
 // words with a kind and the place of the token they are about.
 struct fatal_case {
-    const char *text;
-    const char *message;
+    std::string text;
+    std::string message;
     eval_error error;
     size_t offset;
 };
@@ -297,9 +299,12 @@ TEST(Process, EndsWithMessageAndStatusOne) {
     const fatal_case cases[] = {
         {"1 % 2", "You should never have come here, % \n", e::unknown_operator, 2},
         {"2 * (3 + 4)", "You should never have come here, 4 \n", e::unknown_operator, 9},
-        {"1 + 2 % 3", "You should never have come here, % \n", e::unknown_operator, 6},
+        {std::string("1 + 2 ") + unknown_symbol() + " 3",
+         std::string("You should never have come here, ") + unknown_symbol() + " \n", e::unknown_operator, 6},
         // The incoming symbol is named first.
-        {"1 % 2 @ 3", "You should never have come here, @ \n", e::unknown_operator, 6},
+        {std::string("1 ") + unknown_symbol() + " 2 " + unknown_symbol(1) + " 3",
+         std::string("You should never have come here, ") + unknown_symbol(1) + " \n", e::unknown_operator,
+         6},
         {"1 $ 2", "Sir, you have a bug, $ \n", e::unknown_operator, 2},
         {"1 / 0", "Division by zero: 1 / 0 \n", e::division_by_zero, 2},
         {"5 / ( 3 - 3 )", "Division by zero: 5 / 0 \n", e::division_by_zero, 2},

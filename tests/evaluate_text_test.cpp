@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,7 +25,7 @@ struct text_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table 
     std::string text;
     eval_error error;
     size_t offset;
-    const char *message;
+    std::string message;
     int32_t value;
 };
 
@@ -40,7 +41,8 @@ const text_case text_cases[] = {
     {"6 / 0 + 1", e::division_by_zero, 2, "Division by zero: 6 / 0", 0},
     {"1 x 2", e::unknown_operator, 2, "You should never have come here, x", 0},
     {"1 x 2 y 3", e::unknown_operator, 6, "You should never have come here, y", 0}, // the incoming one
-    {"1 + 2 % 3", e::unknown_operator, 6, "You should never have come here, %", 0},
+    {std::string("1 + 2 ") + unknown_symbol() + " 3", e::unknown_operator, 6,
+     std::string("You should never have come here, ") + unknown_symbol(), 0},
     {"1 $ 2", e::unknown_operator, 2, "Sir, you have a bug, $", 0},
     {"1 $", e::missing_operand, 2, "Missing operand", 0},
     {"1 - 2 *", e::missing_operand, 2, "Missing operand", 0}, // 2 * is reduced, then - lacks one
@@ -235,6 +237,39 @@ TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
     configured.emplace_back("the plain path");
     configured.emplace_back("the locating reading");
     EXPECT_EQ(names, configured);
+}
+
+// The README's table of how texts are read is what the library call does, whichever way it reads:
+// each row's ending, a value, or a kind at an offset with its words.
+TEST(EvaluateText, ReadsTextsAsTheReadmeShows) {
+    std::ifstream file(EVALUATE_README);
+    ASSERT_TRUE(file.is_open()) << EVALUATE_README;
+    const std::regex value_row(R"(^\| `([^`]*)` \| (-?[0-9]+) \|.*)");
+    const std::regex error_row(R"(^\| `([^`]*)` \| `(\w+)` at ([0-9]+): `([^`]*)` \|.*)");
+    bool inside = false;
+    int rows = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.find("examples of how a text is read") != std::string::npos) {
+            inside = line.find("end ") == std::string::npos;
+            continue;
+        }
+        std::smatch row;
+        if (!inside) {
+            continue;
+        }
+        if (std::regex_match(line, row, value_row)) {
+            SCOPED_TRACE(row[1].str());
+            expect_every_reading(row[1].str(), {std::stoi(row[2].str()), e::none, 0, ""});
+            rows++;
+        } else if (std::regex_match(line, row, error_row)) {
+            SCOPED_TRACE(row[1].str());
+            const evaluation result = evaluate_text(row[1].str());
+            EXPECT_EQ(kind_name(result.error), row[2].str());
+            expect_every_reading(row[1].str(), {0, result.error, std::stoul(row[3].str()), row[4].str()});
+            rows++;
+        }
+    }
+    EXPECT_GT(rows, 0) << "no rows found between the README's markers";
 }
 
 } // namespace

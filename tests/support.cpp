@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "operators.h"
 
 int32_t process_text(const std::string &text) {
     reset_state();
@@ -22,6 +23,15 @@ int32_t process_text(const std::string &text) {
 
 outcome process_in_child(const std::string &text) {
     return run_in_child([&] { printf("%d", process_text(text)); });
+}
+
+char unknown_symbol(size_t n) {
+    for (const char symbol : std::string_view("%^&|~#@!x")) {
+        if (kind_of(symbol) == op_unknown && n-- == 0) {
+            return symbol;
+        }
+    }
+    abort(); // the table knows them all
 }
 
 std::string repeat(std::string_view piece, size_t times) {

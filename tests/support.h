@@ -28,6 +28,10 @@ std::string_view against_a_guard_page(std::string_view text, bool guard_after);
 // without changing it or making it fail. Its value in `*value`.
 std::string summed_text(size_t length, uint64_t seed, int32_t *value);
 
+// A symbol that the operator table does not know, for a test that needs an unknown operator:
+// the `n`-th of a few, none of them an operator, a bracket, a digit or a space.
+char unknown_symbol(size_t n = 0);
+
 // `piece` written `times` times over.
 std::string repeat(std::string_view piece, size_t times);
 

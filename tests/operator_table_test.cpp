@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// The operator table (src/operators.h) holds every evaluator: for each of its rows, process,
+// evaluate_text, the vector reference, the recursive descent and the shell oracle, none of which
+// shares code with another but the first two, must agree with bash on the operator over operands
+// at the edges of 32 bits, on its errors, and on its priority against every other row. A row
+// that an evaluator does not know fails here, named with that evaluator.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "descent.h"
+#include "evaluate.h"
+#include "operators.h"
+#include "reference.h"
+#include "shell_oracle.h"
+#include "support.h"
+
+namespace {
+
+// An ending in one form for every evaluator: a value, or the words without the line's end.
+struct agreed {
+    bool is_value;
+    int32_t value;
+    std::string words;
+};
+
+bool operator==(const agreed &a, const agreed &b) {
+    return a.is_value == b.is_value && a.value == b.value && a.words == b.words;
+}
+
+std::string shown(const agreed &a) {
+    return a.is_value ? "the value " + std::to_string(a.value) : "\"" + a.words + "\"";
+}
+
+agreed by_process(const std::string &text) {
+    const outcome run = process_in_child(text);
+    if (run.status == 0) {
+        return {true, std::stoi(run.out), ""};
+    }
+    return {false, 0, run.out.size() >= 2 ? run.out.substr(0, run.out.size() - 2) : run.out};
+}
+
+agreed by_evaluate_text(const std::string &text) {
+    const evaluation e = evaluate_text(text);
+    return {e.error == eval_error::none, e.value, e.message};
+}
+
+agreed by_reference(const std::string &text) {
+    vector_stacks stacks;
+    std::string copy = text;
+    const ending e = vector_evaluate(&stacks, copy.data());
+    return {e.kind == ending_kind::value, e.value,
+            e.message.empty() ? "" : e.message.substr(0, e.message.size() - 2)};
+}
+
+agreed by_descent(const std::string &text) {
+    const descent_ending e = descent_evaluate(text);
+    return {e.ok, e.value, e.words};
+}
+
+// What bash makes of `text`, the evaluator's words where its 32 bits or a zero divisor stop it.
+// `step` is the one operation whose words those would be.
+agreed by_bash(const oracle &shell, const std::string &text, const std::string &step) {
+    const std::optional<int64_t> answer = ask(shell, text);
+    if (!answer) {
+        return {false, 0, "Division by zero: " + step};
+    }
+    if (*answer < INT32_MIN || *answer > INT32_MAX) {
+        return {false, 0, "Overflow: " + step};
+    }
+    return {true, static_cast<int32_t>(*answer), ""};
+}
+
+void expect_all_agree(const std::string &text, const agreed &expected) {
+    const struct {
+        const char *evaluator;
+        agreed (*evaluate)(const std::string &);
+    } evaluators[] = {{"process", by_process},
+                      {"evaluate_text", by_evaluate_text},
+                      {"the vector reference (support/reference.cpp)", by_reference},
+                      {"the recursive descent (support/descent.cpp)", by_descent}};
+    for (const auto &e : evaluators) {
+        const agreed got = e.evaluate(text);
+        EXPECT_TRUE(got == expected) << e.evaluator << " gives " << shown(got) << " for \"" << text
+                                     << "\", where bash says " << shown(expected);
+    }
+}
+
+const int32_t edges[] = {0, 1, -1, INT32_MIN, INT32_MAX};
+
+TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
+    const oracle shell = start_oracle();
+    for (const operation &op : operations) {
+        SCOPED_TRACE(std::string("the operator ") + op.symbol);
+        EXPECT_NE(oracle_precedence(op.symbol), 0)
+            << "the shell oracle (tests/shell_oracle.h) does not know it";
+        for (const int32_t left : edges) {
+            for (const int32_t right : edges) {
+                const std::string text = std::to_string(left) + " " + op.symbol + " " + std::to_string(right);
+                expect_all_agree(text, by_bash(shell, text, text));
+            }
+        }
+    }
+    stop_oracle(shell);
+}
+
+// Each row's rank against every other's, both ways round: which of two operators binds first.
+// The oracle's precedence must order the two as the ranks do.
+TEST(OperatorTable, EveryEvaluatorRanksEveryPairOfOperatorsAsTheTable) {
+    const oracle shell = start_oracle();
+    for (const operation &first : operations) {
+        for (const operation &second : operations) {
+            const std::string text = std::string("7 ") + first.symbol + " 3 " + second.symbol + " 2";
+            SCOPED_TRACE(text);
+            EXPECT_EQ(oracle_precedence(first.symbol) < oracle_precedence(second.symbol),
+                      first.rank < second.rank)
+                << "the shell oracle's precedence orders them otherwise than the ranks";
+            expect_all_agree(text, by_bash(shell, text, "?"));
+        }
+    }
+    stop_oracle(shell);
+}
+
+} // namespace
