@@ -34,6 +34,7 @@
 #include "llstack_inline.h"
 #include "operators.h"
 #include "speed.h"
+#include "trace.h"
 
 namespace { // NOLINT(cert-dcl59-cpp,google-build-namespaces): each entry's file keeps its own copy
 
@@ -279,6 +280,7 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
         // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
         return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right, incoming));
     }
+    trace_reduced(m.ops.top->data.op, left, right, result);
     pop_held(m.nums);
     replace_top_held(m.nums, stack_data{.num = result});
     pop_held(m.ops);
@@ -311,10 +313,12 @@ EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, o
     // The symbol and its kind are read again from the text where there is one, rather than kept
     // through the reductions, which want the registers.
     const char pushed = token == nullptr ? symbol : *token;
+    const stack_node *const below = m.ops.top;
     if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}) ||
         !mode.pushed(token)) [[unlikely]] {
         return fails_with(m, failed_memory());
     }
+    trace_waits(m.ops.top->data.op, below);
     m.top_order = incoming;
     m.top_kind = token == nullptr ? kind : kind_of(pushed);
     return true;
@@ -338,6 +342,7 @@ operand_due:
     while (*p == ' ') {
         p++;
     }
+    trace_between(p, m.level, m.nums.top, m.ops.top);
     if (digit_value(*p) < 10) [[likely]] {
         if (!push_plain_operand(m, &p)) {
             return nullptr;
@@ -369,6 +374,7 @@ operator_due:
     while (*p == ' ') {
         p++;
     }
+    trace_between(p, m.level, m.nums.top, m.ops.top);
     {
         const op_kind kind = kind_of(*p);
         if (!is_operation(kind)) [[unlikely]] { // a bracket, the end, or an operator of no operation
@@ -422,6 +428,7 @@ template <typename Mode>
     if (!taken) {
         return false;
     }
+    trace_between(nullptr, m.level, m.nums.top, m.ops.top);
     if (m.nums.top == nullptr) {
         return fails_with(m, {.kind = fault::no_operand, .offset = end});
     }
