@@ -97,7 +97,7 @@ void limit_heap_to(size_t room) {
 // may find the blocks unused and drop their allocation.
 static void *volatile used_up = nullptr;
 
-static void give_back_used_up() {
+void give_back_heap() {
     for (void *block = used_up; block != nullptr;) {
         void *const before = *static_cast<void **>(block);
         free(block); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in use_up_heap
@@ -107,7 +107,7 @@ static void give_back_used_up() {
 }
 
 void use_up_heap() {
-    atexit(give_back_used_up); // before the heap is gone: registering may need it
+    atexit(give_back_heap); // before the heap is gone: registering may need it
     for (size_t size = size_t{1} << 20; size >= sizeof(void *); size = size > 2048 ? size / 2 : size - 8) {
         // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
         for (void *block = malloc(size); block != nullptr; block = malloc(size)) {

@@ -37,6 +37,10 @@ void limit_heap_to(size_t room);
 // coverage runtime writing its profile) finds heap again.
 void use_up_heap();
 
+// Gives back what use_up_heap took, before the exit, for what runs after the test's own work and
+// needs the heap.
+void give_back_heap();
+
 // Whether this is a coverage build, whose runtime writes its profile at exit, and complains on
 // standard error when the heap has nothing left for it.
 bool writes_profile_at_exit();

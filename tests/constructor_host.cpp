@@ -36,6 +36,8 @@ int evaluate_at_load() {
     limit_heap_to(size_t{64} << 20);
     use_up_heap();
     at_load = evaluate_text(std::string_view(text.bytes, text.length));
+    // At once: the initializers that follow, a coverage runtime's among them, need the heap.
+    give_back_heap();
     return 0;
 }
 
