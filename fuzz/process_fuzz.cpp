@@ -28,6 +28,7 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "evaluator.h"
 #include "fresh_state.h"
 #include "heap.h"
 #include "readers.h"
@@ -266,6 +267,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     return evaluation_of(read);
                 },
                 wanted);
+        }
+    }
+    // The C interface, its words in a buffer that holds them, and then in one a byte short.
+    expect_reading(
+        "the C interface",
+        [&] {
+            evaluator_ending ending{};
+            std::vector<char> words(wanted.message.size() + 1);
+            evaluator_evaluate(input.data(), input.size(), &ending, words.data(), words.size());
+            return evaluation{ending.value, static_cast<eval_error>(ending.kind), ending.offset,
+                              std::string(words.data(), ending.words_length)};
+        },
+        wanted);
+    if (!wanted.message.empty()) {
+        std::vector<char> short_of_one(wanted.message.size(), '#');
+        evaluator_evaluate(input.data(), input.size(), nullptr, short_of_one.data(), short_of_one.size());
+        if (std::string(short_of_one.data()) != wanted.message.substr(0, wanted.message.size() - 1)) {
+            fprintf(stderr, "the C interface's words, cut a byte short: \"%s\"\n", short_of_one.data());
+            abort();
         }
     }
     const std::string second = changed(input);

@@ -2,11 +2,13 @@
 // evaluate_export: the marks on the library's public names. The shared library exports exactly
 // the names marked EVALUATE_API; everything else in it stays hidden. Outside the shared library's
 // own build the mark is empty: the archive, a program compiled with the sources, and every user
-// of the headers see plain declarations.
+// of the headers see plain declarations. Valid C too, for evaluator.h.
 #ifndef EVALUATE_EXPORT_H
 #define EVALUATE_EXPORT_H
 
+#ifdef __cplusplus
 #include <cstddef> // the standard library's configuration: which std::string ABI is in use
+#endif
 
 // EVALUATE_BUILDING_SHARED is defined by the build of libevaluator.so alone.
 #if defined(EVALUATE_BUILDING_SHARED)

@@ -222,16 +222,22 @@ bool same_failure(const failure &a, const failure &b) {
            std::string_view(da.head, da.head_length) == std::string_view(db.head, db.head_length);
 }
 
-// The place of `failed`, a reduction's failure in a fast reading of `from`, read again keeping
-// places; 0 when that reading does not fail the same way.
-[[gnu::noinline]] size_t located_place(const source &from, const failure &failed, stack *nums, stack *ops) {
+// `failed`, a reduction's failure in a fast reading of `from`, placed by reading `from` again
+// keeping places. Where that reading fails otherwise or not at all, the text has changed meanwhile
+// (the caller's race): `failed` stands, at offset 0. Where it runs out of heap, so does the call.
+[[gnu::noinline]] failure located(const source &from, const failure &failed, stack *nums, stack *ops) {
     empty_stacks(nums, ops);
     place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
     init_places(&places);
     locate_mode locate{{}, &places};
     const reading again = read_pieces(from, locate, nums, ops);
     release_places(&places);
-    return !again.ok && same_failure(again.failed, failed) ? again.failed.offset : 0;
+    if (!again.ok && again.failed.kind == fault::no_memory) {
+        return again.failed;
+    }
+    failure placed = failed;
+    placed.offset = !again.ok && same_failure(again.failed, failed) ? again.failed.offset : 0;
+    return placed;
 }
 
 } // namespace
@@ -254,7 +260,7 @@ void quote_in(reading *r, std::string_view text) {
     fast_pieces fast;
     reading r = read_pieces({first, window, after_copy}, fast, &nums, &ops);
     if (!r.ok && r.failed.offset == unplaced) {
-        r.failed.offset = located_place({second, window, nullptr}, r.failed, &nums, &ops);
+        r.failed = located({second, window, nullptr}, r.failed, &nums, &ops);
     }
     release_storage(&nums);
     release_storage(&ops);

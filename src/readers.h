@@ -41,7 +41,7 @@ using copied_hook = void (*)(size_t start);
 // `first` read fast; a failure that this reading cannot place is placed by a locating reading of
 // `second`, which is `first` but for a test that makes them differ, as a caller that changes the
 // text during the call does. When the second reading does not fail as the first did, the first's
-// failure stands, at offset 0.
+// failure stands, at offset 0; when it runs out of heap, the call has.
 reading read_plain(std::string_view first, std::string_view second, copied_hook after_copy = nullptr);
 
 reading read_located(std::string_view text);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
+#include "evaluator.h"
 #include "evaluate.h"
 #include "evaluations.h"
 #include "failing_alloc.h"
@@ -245,7 +246,7 @@ TEST(EvaluateText, HandsBackOutOfMemoryWhereverTheHeapFails) {
     }
     for (const reading_way &way : reading_ways()) {
         for (const heap_case &c : heap_cases) {
-            if (c.text.size() <= way.longest) {
+            if (way.heap_its_own && c.text.size() <= way.longest) {
                 SCOPED_TRACE(std::string(way.name) + ", " + c.name);
                 expect_every_run_failing(way, c);
             }
@@ -321,7 +322,7 @@ TEST(EvaluateText, AFailingCallTakesTheHeapForItsWordsAlone) {
     };
     for (const reading_way &way : reading_ways()) {
         for (const std::string &text : failing) {
-            if (text.size() > way.longest) {
+            if (!way.heap_its_own || text.size() > way.longest) {
                 continue;
             }
             SCOPED_TRACE(std::string(way.name) + ", " + text.substr(0, 40));
@@ -330,6 +331,73 @@ TEST(EvaluateText, AFailingCallTakesTheHeapForItsWordsAlone) {
             const uint64_t taken = allocation_calls() - calls;
             EXPECT_NE(result.error, e::none);
             EXPECT_EQ(taken, result.message.size() > words_in_place.size() ? 1U : 0U) << result.message;
+        }
+    }
+}
+
+// The C interface's ending of `text`, its words written to a buffer of the stack, as a line; the
+// allocations that the call made, alone, in `*taken`.
+std::string c_ending(const std::string &text, uint64_t *taken = nullptr) {
+    char words[160];
+    evaluator_ending ending{};
+    const uint64_t calls = allocation_calls();
+    const int kind = evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+    if (taken != nullptr) {
+        *taken = allocation_calls() - calls;
+    }
+    char line[256];
+    snprintf(line, sizeof line, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, ending.value, ending.offset, words,
+             ending.words_length);
+    return line;
+}
+
+// The C interface takes no heap for its words, and none at all while the stacks fit the frame.
+TEST(CInterface, TakesNoHeapForItsWords) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    for (const std::string &text : {std::string("1 / 0"), std::string("1 + 99999999999"), std::string(") 1"),
+                                    std::string("1 ^ 2"), nested_sum(60) + " / 0", repeat("1 + ", 600) + "2 / 0",
+                                    std::string("2 * ( 3 + 4 )"), repeat("1 + ", 600) + "2"}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        uint64_t taken = 0;
+        const std::string ending = c_ending(text, &taken);
+        EXPECT_EQ(taken, 0U) << ending;
+    }
+}
+
+// Failing from every allocation the call makes on: the ending of an exhausted heap or the text's
+// own, no block kept, and the next call as before.
+TEST(CInterface, HandsBackOutOfMemoryWhereverTheHeapFails) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    const std::string exhausted = "kind 7, value 0, offset 0, \"Out of memory\" of 13";
+    for (const heap_case &c : heap_cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t total = 0;
+        const std::string own = c_ending(c.text, &total);
+        for (uint64_t k = 1; k <= total + 1; k++) {
+            SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
+            const outcome run = run_in_child([&] {
+                char ending[256];
+                const int64_t blocks = live_blocks();
+                fail_allocations_from(k);
+                char words[160];
+                evaluator_ending e{};
+                const int kind = evaluator_evaluate(c.text.data(), c.text.size(), &e, words, sizeof words);
+                allow_allocations();
+                snprintf(ending, sizeof ending, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, e.value, e.offset,
+                         words, e.words_length);
+                const int64_t kept = live_blocks() - blocks;
+                const bool same_next = c_ending(c.text) == own;
+                printf("%s|%lld|%s", ending, static_cast<long long>(kept), same_next ? "the same next" : "another next");
+            });
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_THAT(run.out, testing::AnyOf(exhausted + "|0|the same next", own + "|0|the same next"));
+            if (k == total + 1) {
+                EXPECT_EQ(run.out, own + "|0|the same next");
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Random well-formed texts checked against bash's own arithmetic expansion (shell_oracle.h), which
-// shares no code with the evaluator, over the operators it knows.
+// shares no code with the evaluator, over the operators it knows: by process, by evaluate_text and
+// by the C interface.
 // bash is asked for the value of every operation's subtext, in the order the evaluator reduces
 // them (post-order), so a step that leaves 32 bits or divides by zero is found where it happens.
 #include <sys/wait.h>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "evaluate.h"
+#include "evaluator.h"
 #include "shell_oracle.h"
 #include "support.h"
 
@@ -136,8 +139,18 @@ struct tally {
 void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
     int64_t value = 0;
     std::string message = expected_ending(shell, tree, value);
+    // The library call's words are the message less its line's end; its C interface's, the same.
+    const std::string words = message.empty() ? "" : message.substr(0, message.size() - 2);
+    const evaluation handed_back = evaluate_text(text);
+    EXPECT_EQ(handed_back.message, words);
+    char c_words[128];
+    evaluator_ending ending{};
+    evaluator_evaluate(text.data(), text.size(), &ending, c_words, sizeof c_words);
+    EXPECT_EQ(std::string(c_words), words);
     if (message.empty()) {
         EXPECT_EQ(process_text(text), value);
+        EXPECT_EQ(handed_back.value, value);
+        EXPECT_EQ(ending.value, value);
         seen.values++;
         return;
     }

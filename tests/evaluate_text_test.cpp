@@ -14,6 +14,7 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "evaluator.h"
 #include "heap.h"
 #include "readings.h"
 #include "sizes.h"
@@ -167,8 +168,9 @@ TEST(EvaluateText, LeavesTheClassicStateAlone) {
     EXPECT_EQ(is_empty(opstack), 1);
 }
 
-// Eight threads at once, each over the whole table many times, must see what one thread sees.
-// Under ThreadSanitizer this also shows that no state is shared.
+// Eight threads at once, each over the whole table many times, by evaluate_text and the C
+// interface, must see what one thread sees. Under ThreadSanitizer this also shows that no state is
+// shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
     std::vector<evaluation> alone;
     std::transform(std::begin(text_cases), std::end(text_cases), std::back_inserter(alone),
@@ -180,7 +182,16 @@ TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; round++) {
                 for (size_t i = 0; i < alone.size(); i++) {
-                    differences[t] += same_evaluation(evaluate_text(text_cases[i].text), alone[i]) ? 0 : 1;
+                    const std::string &text = text_cases[i].text;
+                    differences[t] += same_evaluation(evaluate_text(text), alone[i]) ? 0 : 1;
+                    char words[64];
+                    evaluator_ending ending{};
+                    evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+                    differences[t] += ending.kind == static_cast<int>(alone[i].error) &&
+                                              ending.offset == alone[i].offset &&
+                                              words == alone[i].message.substr(0, sizeof words - 1)
+                                          ? 0
+                                          : 1;
                 }
             }
         });
@@ -236,6 +247,7 @@ TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
     }
     configured.emplace_back("the plain path");
     configured.emplace_back("the locating reading");
+    configured.emplace_back("the C interface");
     EXPECT_EQ(names, configured);
 }
 

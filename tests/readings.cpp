@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "evaluations.h"
+#include "evaluator.h"
 #include "readers.h"
 #include "sizes.h"
 
@@ -17,14 +18,25 @@ template <reader way> evaluation read_alone(std::string_view text) {
     return evaluation_of(read);
 }
 
+// The C interface's ending, as the C++ interface's: its words, in a buffer as long as they need.
+evaluation by_the_c_interface(std::string_view text) {
+    evaluator_ending ending{};
+    char words[64];
+    evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+    std::string all(ending.words_length, '\0');
+    evaluator_evaluate(text.data(), text.size(), &ending, all.data(), all.size() + 1);
+    return {ending.value, static_cast<eval_error>(ending.kind), ending.offset, all};
+}
+
 std::vector<reading_way> ways_of_this_build() {
-    std::vector<reading_way> ways = {{"evaluate_text", evaluate_text, SIZE_MAX}};
+    std::vector<reading_way> ways = {{"evaluate_text", evaluate_text, SIZE_MAX, true}};
     reading read;
     if (read_by(reader::short_text, "", &read)) {
-        ways.push_back({"the short reading", read_alone<reader::short_text>, short_text});
+        ways.push_back({"the short reading", read_alone<reader::short_text>, short_text, true});
     }
-    ways.push_back({"the plain path", read_alone<reader::plain>, SIZE_MAX});
-    ways.push_back({"the locating reading", read_alone<reader::located>, SIZE_MAX});
+    ways.push_back({"the plain path", read_alone<reader::plain>, SIZE_MAX, true});
+    ways.push_back({"the locating reading", read_alone<reader::located>, SIZE_MAX, true});
+    ways.push_back({"the C interface", by_the_c_interface, SIZE_MAX, false});
     return ways;
 }
 

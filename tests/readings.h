@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // readings: every way that the library call reads a text, so that the tests hold each to the same
-// tables: evaluate_text as a caller calls it, and each reading alone, through the seam of
-// src/readers.h: the speed layer's short reading (where the build has it), the plain path, and
-// the locating reading.
+// tables: evaluate_text as a caller calls it, each reading alone, through the seam of
+// src/readers.h (the speed layer's short reading, where the build has it, the plain path, and the
+// locating reading), and the C interface.
 #ifndef READINGS_H
 #define READINGS_H
 
@@ -13,9 +13,12 @@
 #include "evaluate.h"
 
 struct reading_way {
-    const char *name; // "evaluate_text", "the short reading", "the plain path", "the locating reading"
+    const char *name; // "evaluate_text", "the short reading", "the plain path", ...
     evaluation (*read)(std::string_view text);
     size_t longest; // the longest text it reads
+    // Whether the heap it takes is the library's alone: the C interface's words come back in a
+    // buffer, which `read` then copies to a string, on the heap, as the library never does.
+    bool heap_its_own;
 };
 
 // The ways this build has: evaluate_text first.
