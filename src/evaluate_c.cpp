@@ -35,7 +35,8 @@ static size_t write_words(const description &d, char *words, size_t size) {
     return d.head_length + d.quoted_length;
 }
 
-int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words, size_t words_size) {
+int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words,
+                       size_t words_size) {
     const reading r = read_text({text, length});
     const description d = describe(r.ok ? failure{} : r.failed);
     const evaluator_ending e{r.ok ? r.value : 0, static_cast<int>(d.kind), r.ok ? 0 : r.failed.offset,

@@ -7,8 +7,8 @@
 #ifndef EVALUATOR_H
 #define EVALUATOR_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): a C header */
+#include <stdint.h> /* NOLINT(modernize-deprecated-headers): a C header */
 
 #include "evaluate_export.h"
 
@@ -44,8 +44,8 @@ struct evaluator_ending {
    `words` may be null when `words_size` is 0, and `ending` may be null. It never ends the process,
    writes nothing else and takes no heap for the words; it takes the heap on the terms of
    evaluate_text, and shares no state: any number of threads may call it at once. */
-EVALUATE_API int evaluator_evaluate(const char *text, size_t length, struct evaluator_ending *ending, char *words,
-                                    size_t words_size);
+EVALUATE_API int evaluator_evaluate(const char *text, size_t length, struct evaluator_ending *ending,
+                                    char *words, size_t words_size);
 
 /* The library's version, "1.1.0" say: major.minor.patch, where the major is the SONAME's. */
 EVALUATE_API const char *evaluator_version(void);

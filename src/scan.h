@@ -280,7 +280,7 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
         // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
         return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right, incoming));
     }
-    trace_reduced(m.ops.top->data.op, left, right, result);
+    trace_reduced(m.ops.top->data.op, left, right, result); // NOLINT(clang-analyzer-core.NonNullParamChecker)
     pop_held(m.nums);
     replace_top_held(m.nums, stack_data{.num = result});
     pop_held(m.ops);

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "child.h"
-#include "evaluator.h"
 #include "evaluate.h"
 #include "evaluations.h"
+#include "evaluator.h"
 #include "failing_alloc.h"
 #include "heap.h"
 #include "readings.h"
@@ -346,8 +346,8 @@ std::string c_ending(const std::string &text, uint64_t *taken = nullptr) {
         *taken = allocation_calls() - calls;
     }
     char line[256];
-    snprintf(line, sizeof line, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, ending.value, ending.offset, words,
-             ending.words_length);
+    snprintf(line, sizeof line, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, ending.value,
+             ending.offset, words, ending.words_length);
     return line;
 }
 
@@ -356,13 +356,43 @@ TEST(CInterface, TakesNoHeapForItsWords) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator serves the heap";
     }
-    for (const std::string &text : {std::string("1 / 0"), std::string("1 + 99999999999"), std::string(") 1"),
-                                    std::string("1 ^ 2"), nested_sum(60) + " / 0", repeat("1 + ", 600) + "2 / 0",
-                                    std::string("2 * ( 3 + 4 )"), repeat("1 + ", 600) + "2"}) {
+    for (const std::string &text :
+         {std::string("1 / 0"), std::string("1 + 99999999999"), std::string(") 1"), std::string("1 ^ 2"),
+          nested_sum(60) + " / 0", repeat("1 + ", 600) + "2 / 0", std::string("2 * ( 3 + 4 )"),
+          repeat("1 + ", 600) + "2"}) {
         SCOPED_TRACE(text.substr(0, 40));
         uint64_t taken = 0;
         const std::string ending = c_ending(text, &taken);
         EXPECT_EQ(taken, 0U) << ending;
+    }
+}
+
+// In a child: the C interface's ending of `text` with every allocation from the k-th on failing,
+// the blocks it kept, and whether the next call ends as `own`, the text's own ending.
+void print_c_failing_from(const std::string &text, uint64_t k, const std::string &own) {
+    char ending[256];
+    const int64_t blocks = live_blocks();
+    fail_allocations_from(k);
+    char words[160];
+    evaluator_ending e{};
+    const int kind = evaluator_evaluate(text.data(), text.size(), &e, words, sizeof words);
+    allow_allocations();
+    snprintf(ending, sizeof ending, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, e.value, e.offset,
+             words, e.words_length);
+    const int64_t kept = live_blocks() - blocks;
+    const bool same_next = c_ending(text) == own;
+    printf("%s|%lld|%s", ending, static_cast<long long>(kept), same_next ? "the same next" : "another next");
+}
+
+// A run of print_c_failing_from: the exhausted heap's ending or the text's own, `own`, which it
+// must be when nothing failed; no block kept; the next call as before.
+void expect_c_run(const outcome &run, const std::string &own, bool nothing_failed) {
+    const std::string exhausted = "kind 7, value 0, offset 0, \"Out of memory\" of 13";
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (nothing_failed) {
+        EXPECT_EQ(run.out, own + "|0|the same next");
+    } else {
+        EXPECT_THAT(run.out, testing::AnyOf(exhausted + "|0|the same next", own + "|0|the same next"));
     }
 }
 
@@ -372,32 +402,13 @@ TEST(CInterface, HandsBackOutOfMemoryWhereverTheHeapFails) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's allocator serves the heap";
     }
-    const std::string exhausted = "kind 7, value 0, offset 0, \"Out of memory\" of 13";
     for (const heap_case &c : heap_cases) {
         SCOPED_TRACE(c.name);
         uint64_t total = 0;
         const std::string own = c_ending(c.text, &total);
         for (uint64_t k = 1; k <= total + 1; k++) {
             SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
-            const outcome run = run_in_child([&] {
-                char ending[256];
-                const int64_t blocks = live_blocks();
-                fail_allocations_from(k);
-                char words[160];
-                evaluator_ending e{};
-                const int kind = evaluator_evaluate(c.text.data(), c.text.size(), &e, words, sizeof words);
-                allow_allocations();
-                snprintf(ending, sizeof ending, "kind %d, value %d, offset %zu, \"%s\" of %zu", kind, e.value, e.offset,
-                         words, e.words_length);
-                const int64_t kept = live_blocks() - blocks;
-                const bool same_next = c_ending(c.text) == own;
-                printf("%s|%lld|%s", ending, static_cast<long long>(kept), same_next ? "the same next" : "another next");
-            });
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_THAT(run.out, testing::AnyOf(exhausted + "|0|the same next", own + "|0|the same next"));
-            if (k == total + 1) {
-                EXPECT_EQ(run.out, own + "|0|the same next");
-            }
+            expect_c_run(run_in_child([&] { print_c_failing_from(c.text, k, own); }), own, k == total + 1);
         }
     }
 }

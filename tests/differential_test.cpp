@@ -136,21 +136,26 @@ struct tally {
 
 // Evaluates one text as the oracle predicts it ends: in-process for a value, in a child for a
 // fatal message.
-void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
-    int64_t value = 0;
-    std::string message = expected_ending(shell, tree, value);
-    // The library call's words are the message less its line's end; its C interface's, the same.
+// The library call's words are the message less its line's end; its C interface's, the same.
+void check_library(const std::string &text, const std::string &message, int64_t value) {
     const std::string words = message.empty() ? "" : message.substr(0, message.size() - 2);
+    const int32_t handed_value = message.empty() ? static_cast<int32_t>(value) : 0;
     const evaluation handed_back = evaluate_text(text);
     EXPECT_EQ(handed_back.message, words);
+    EXPECT_EQ(handed_back.value, handed_value);
     char c_words[128];
     evaluator_ending ending{};
     evaluator_evaluate(text.data(), text.size(), &ending, c_words, sizeof c_words);
     EXPECT_EQ(std::string(c_words), words);
+    EXPECT_EQ(ending.value, handed_value);
+}
+
+void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
+    int64_t value = 0;
+    std::string message = expected_ending(shell, tree, value);
+    check_library(text, message, value);
     if (message.empty()) {
         EXPECT_EQ(process_text(text), value);
-        EXPECT_EQ(handed_back.value, value);
-        EXPECT_EQ(ending.value, value);
         seen.values++;
         return;
     }

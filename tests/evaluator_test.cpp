@@ -19,7 +19,8 @@ TEST(CInterface, NumbersTheKindsForGood) {
         const char *text;
         int kind;
     } rows[] = {
-        {"7", 0}, {"1 ^ 2", 1}, {") 1", 2}, {"1 / 0", 3}, {"2147483647 + 1", 4}, {"99999999999", 5}, {"1 +", 6},
+        {"7", 0},           {"1 ^ 2", 1}, {") 1", 2}, {"1 / 0", 3}, {"2147483647 + 1", 4},
+        {"99999999999", 5}, {"1 +", 6},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
@@ -28,6 +29,15 @@ TEST(CInterface, NumbersTheKindsForGood) {
         EXPECT_EQ(ending.kind, row.kind);
     }
     EXPECT_EQ(EVALUATOR_OUT_OF_MEMORY, 7);
+}
+
+// What snprintf leaves in a buffer of `size` bytes, of `length` in all, filled with '#' first.
+std::string as_snprintf_leaves(const std::string &words, size_t size, size_t length) {
+    std::string left = words.substr(0, size == 0 ? 0 : std::min(size - 1, words.size()));
+    if (size > 0) {
+        left += '\0';
+    }
+    return left + std::string(length - left.size(), '#');
 }
 
 // A buffer of every size from none to one past what the words need: as many bytes as fit before
@@ -39,17 +49,12 @@ TEST(CInterface, WritesTheWordsAsSnprintfWrites) {
         SCOPED_TRACE(size);
         std::string buffer(words.size() + 4, '#');
         evaluator_ending ending{};
-        EXPECT_EQ(evaluator_evaluate(text.data(), text.size(), &ending, size == 0 ? nullptr : buffer.data(), size),
-                  EVALUATOR_OPERAND_OUT_OF_RANGE);
+        EXPECT_EQ(
+            evaluator_evaluate(text.data(), text.size(), &ending, size == 0 ? nullptr : buffer.data(), size),
+            EVALUATOR_OPERAND_OUT_OF_RANGE);
         EXPECT_EQ(ending.words_length, words.size());
         EXPECT_EQ(ending.offset, 4U);
-        const size_t written = size == 0 ? 0 : std::min(size - 1, words.size());
-        std::string expected = words.substr(0, written);
-        if (size > 0) {
-            expected += '\0';
-        }
-        expected += std::string(buffer.size() - expected.size(), '#');
-        EXPECT_EQ(buffer, expected);
+        EXPECT_EQ(buffer, as_snprintf_leaves(words, size, buffer.size()));
     }
 }
 
