@@ -4,17 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 int oracle_precedence(char symbol) {
-    for (const oracle_operator &op : oracle_operators) {
-        if (op.symbol == symbol) {
-            return op.precedence;
-        }
-    }
-    return 0;
+    const auto *const op = std::find_if(std::begin(oracle_operators), std::end(oracle_operators),
+                                        [&](const oracle_operator &known) { return known.symbol == symbol; });
+    return op == std::end(oracle_operators) ? 0 : op->precedence;
 }
 
 oracle start_oracle() {

@@ -4,9 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,13 @@ outcome process_in_child(const std::string &text) {
 }
 
 char unknown_symbol(size_t n) {
-    for (const char symbol : std::string_view("%^&|~#@!x")) {
-        if (kind_of(symbol) == op_unknown && n-- == 0) {
-            return symbol;
-        }
+    std::string unknown;
+    std::copy_if(std::begin("%^&|~#@!x"), std::end("%^&|~#@!x") - 1, std::back_inserter(unknown),
+                 [](char symbol) { return kind_of(symbol) == op_unknown; });
+    if (n >= unknown.size()) {
+        abort(); // the table knows too many of them
     }
-    abort(); // the table knows them all
+    return unknown[n];
 }
 
 std::string repeat(std::string_view piece, size_t times) {
