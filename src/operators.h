@@ -90,38 +90,42 @@ static_assert(
     return kind >= first_dividing && is_operation(kind);
 }
 
-// Per byte, what it is as an operator, and its rank if it is an operation: two tables side by side,
-// so that both lookups share one base, and one load tells an operator, its priority and its
+// Per byte, what it is as an operator: one load tells an operator, its priority and its
 // operation, where a switch would be a jump that random text mispredicts.
-struct byte_table {
-    std::array<op_kind, 256> kind;
-    std::array<uint8_t, 256> rank;
-};
-static constexpr byte_table by_byte = [] {
-    byte_table table{};
-    table.kind.fill(op_unknown);
+static constexpr std::array<op_kind, 256> kinds = [] {
+    std::array<op_kind, 256> table{};
+    table.fill(op_unknown);
     unsigned kind = 0;
     for (const operation &op : operations) {
-        table.kind.at(static_cast<unsigned char>(op.symbol)) = static_cast<op_kind>(kind++);
-        table.rank.at(static_cast<unsigned char>(op.symbol)) = op.rank;
+        table.at(static_cast<unsigned char>(op.symbol)) = static_cast<op_kind>(kind++);
     }
-    table.kind.at(end_marker) = op_marker;
+    table.at(end_marker) = op_marker;
     return table;
 }();
 
 [[maybe_unused]] static op_kind kind_of(char symbol) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): 256 entries, one per byte
-    return by_byte.kind[static_cast<unsigned char>(symbol)];
+    return kinds[static_cast<unsigned char>(symbol)];
 }
 
 [[maybe_unused]] static bool has_priority(char symbol) {
     return kind_of(symbol) != op_unknown;
 }
 
-// The rank of an operation, from its row, found by its symbol.
-[[maybe_unused]] static unsigned rank_of(char symbol) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): as in kind_of
-    return by_byte.rank[static_cast<unsigned char>(symbol)];
+// The rank of each operation, by its kind: found from the kind that the loop holds already, not
+// looked up again by the symbol.
+static constexpr std::array<uint8_t, op_marker> ranks = [] {
+    std::array<uint8_t, op_marker> table{};
+    unsigned kind = 0;
+    for (const operation &op : operations) {
+        table.at(kind++) = op.rank;
+    }
+    return table;
+}();
+
+[[maybe_unused]] static unsigned rank_of(op_kind kind) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): an operation's kind
+    return ranks[kind];
 }
 
 // Priorities in 64 bits hold 10 * level + rank for every 32-bit level, however deep the brackets go.
@@ -153,10 +157,10 @@ static_assert(max_rank < 10 && -10 + int64_t{max_rank} < end_priority && end_pri
 static constexpr int64_t empty_order = INT64_MIN;
 static constexpr int64_t unknown_order = INT64_MAX;
 
-// The order of `symbol`, of `kind`, read at `level`.
-[[maybe_unused]] static int64_t order_of(char symbol, op_kind kind, int64_t level) {
+// The order of an operator of `kind` read at `level`.
+[[maybe_unused]] static int64_t order_of(op_kind kind, int64_t level) {
     if (is_operation(kind)) [[likely]] {
-        return order_scale * level + rank_of(symbol);
+        return order_scale * level + rank_of(kind);
     }
     return kind == op_marker ? end_order : unknown_order;
 }

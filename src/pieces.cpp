@@ -173,7 +173,8 @@ piece take_piece(const source &from, size_t start, char **heap) {
 template <typename Mode>
 [[gnu::noinline]] reading read_pieces(const source &from, Mode &mode, stack *nums, stack *ops) {
     char *heap = nullptr; // a token longer than the window, copied there
-    machine m = hold_machine(nums, ops, 0);
+    reading r;
+    machine m = hold_machine(nums, ops, 0, &r.failed);
     bool expecting_operand = true;
     size_t length = from.text.size(); // unless a zero byte ends the text sooner
     bool ok = true;
@@ -186,19 +187,17 @@ template <typename Mode>
             // Fresh stacks: operands cover operators, so the reductions need no check.
             const char *const stopped = scan_in_registers<false>(m, mode, p.bytes, expecting_operand);
             ok = stopped != nullptr;
-            if (!ok && m.failed.token != nullptr) {
-                m.failed.offset = mode.piece.place(m.failed.token);
+            if (!ok && r.failed.token != nullptr) {
+                r.failed.offset = mode.piece.place(r.failed.token);
             } else if (ok && stopped != p.bytes + p.length) { // a zero byte
                 length = start + static_cast<size_t>(stopped - p.bytes);
             }
             start += p.length;
         }
     }
-    reading r;
     r.ok = ok && finish_in_registers(m, mode, expecting_operand, length, &r.value);
     store_machine(m);
     free(heap); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in grow_long
-    r.failed = m.failed;
     return r;
 }
 

@@ -40,7 +40,7 @@ int64_t compute_priority(char symbol, int32_t level) {
     if (kind == op_unknown) {
         fail({.kind = fault::no_priority, .symbol = symbol});
     }
-    return kind == op_marker ? end_priority : 10 * int64_t{level} + rank_of(symbol);
+    return kind == op_marker ? end_priority : 10 * int64_t{level} + rank_of(kind);
 }
 
 int32_t perform_operation(int32_t left, int32_t right, char symbol) {
@@ -67,7 +67,8 @@ static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expe
 }
 
 int32_t process(char *text) {
-    machine m = hold_machine(numstack, opstack, blevel);
+    failure failed;
+    machine m = hold_machine(numstack, opstack, blevel, &failed);
     process_mode mode;
     bool expecting_operand = true;
     int32_t value = 0;
@@ -77,17 +78,18 @@ int32_t process(char *text) {
     store_machine(m);
     blevel = static_cast<int32_t>(m.level);
     if (!ok) {
-        fail(m.failed);
+        fail(failed);
     }
     return value;
 }
 
 void process_operator(char symbol) {
-    machine m = hold_machine(numstack, opstack, blevel);
+    failure failed;
+    machine m = hold_machine(numstack, opstack, blevel, &failed);
     process_mode mode;
     const bool ok = take_operator<true>(m, mode, symbol, kind_of(symbol), nullptr);
     store_machine(m);
     if (!ok) {
-        fail(m.failed);
+        fail(failed);
     }
 }

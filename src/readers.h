@@ -50,13 +50,16 @@ reading read_located(std::string_view text);
 // `text`: the copy it was read from is gone.
 void quote_in(reading *r, std::string_view text);
 
-// A text of more than short_text bytes goes to the plain path.
+// A text of at most short_text bytes, which its callers check. Out of line, so that its frame, which holds
+// the copy and the frame nodes, is never part of one that reads a longer text.
 reading read_short(std::string_view text);
 
 // The reading that the library call takes.
 [[maybe_unused]] static reading read_text(std::string_view text) {
     if constexpr (speed_layer) {
-        return read_short(text);
+        if (text.size() <= short_text) {
+            return read_short(text);
+        }
     }
     return read_plain(text, text);
 }

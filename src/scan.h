@@ -16,9 +16,9 @@
 //
 // The loop is built for a mode (whether tokens are cut in place, and which places the reading
 // knows) and for whether reductions check for their operands. A failure: the step that meets it
-// records a `failure` in the machine (fails_with) and returns false, and so does every step above
-// it. The entry then reads it: process prints its words and ends the process; evaluate_text hands
-// back its kind, words and place (failure.h).
+// records a `failure` where the machine points (fails_with) and returns false, and so does every
+// step above it. The entry then reads it: process prints its words and ends the process;
+// evaluate_text hands back its kind, words and place (failure.h).
 //
 // Everything here is static: each file that runs the loop has a copy of its own, and none of it
 // is a symbol of the library.
@@ -47,7 +47,7 @@ struct machine {
     int64_t level;     // a 32-bit level, in a full register
     int64_t top_order; // of the top of `ops`, see empty_order
     op_kind top_kind;  // of the top of `ops`, when there is one
-    failure failed;
+    failure *failed;   // the entry's, written by a failing step: in the machine it would take registers
 };
 
 // The classic interface cuts each token in place and reports no places.
@@ -81,11 +81,12 @@ struct text_mode {
 [[maybe_unused]] EVALUATE_INLINE static void load_top(machine &m) {
     const op_entry op = m.ops.top->data.op;
     m.top_kind = kind_of(op.symbol);
-    m.top_order = order_of(op.symbol, m.top_kind, op.level);
+    m.top_order = order_of(m.top_kind, op.level);
 }
 
-[[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops, int32_t level) {
-    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, {}};
+[[maybe_unused]] EVALUATE_INLINE static machine hold_machine(stack *nums, stack *ops, int32_t level,
+                                                             failure *failed) {
+    machine m{nums, ops, hold_stack(nums), hold_stack(ops), level, empty_order, op_unknown, failed};
     if (m.ops.top != nullptr) {
         load_top(m);
     }
@@ -101,10 +102,10 @@ struct text_mode {
 // Failures. Cold, and given no part of the machine, whose state stays in registers only while its
 // address never leaves the loop.
 
-// The step fails with `f`, which waits in the machine for the entry; returns false, for the
-// step's own `return`.
+// The step fails with `f`, which waits in the entry's record; returns false, for the step's
+// own `return`.
 [[maybe_unused]] EVALUATE_INLINE static bool fails_with(machine &m, const failure &f) {
-    m.failed = f;
+    *m.failed = f;
     return false;
 }
 
@@ -298,17 +299,18 @@ EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, o
     if (kind == op_unknown && m.ops.top != nullptr) [[unlikely]] {
         return fails_with(m, failed_at(fault::no_priority, token, symbol));
     }
-    const int64_t incoming = order_of(symbol, kind, m.level);
-    // Equal priorities reduce too: left association. Once the stack is empty nothing is left to
-    // compare, and the top's order is the incoming one's, set below.
+    const int64_t incoming = order_of(kind, m.level);
+    // Equal priorities reduce too: left association. A stack that empties takes the order below
+    // every operator, which ends the loop by its own test.
     while (incoming <= m.top_order) {
         if (!reduce<checked>(m, mode, token)) {
             return false;
         }
         if (m.ops.top == nullptr) {
-            break;
+            m.top_order = empty_order;
+        } else {
+            load_top(m);
         }
-        load_top(m);
     }
     // The symbol and its kind are read again from the text where there is one, rather than kept
     // through the reductions, which want the registers.

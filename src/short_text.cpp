@@ -50,7 +50,7 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
         } else if (*token == ')') {
             level++;
         } else {
-            if (is_operator && order_of(*token, kind_of(*token), level) == order) {
+            if (is_operator && order_of(kind_of(*token), level) == order) {
                 return static_cast<size_t>(token - copy);
             }
             is_operator = !is_operator;
@@ -60,9 +60,8 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     return 0; // never: the failing operator was read before the stop
 }
 
-// The reading of a short text, whose copy and frame nodes are in this frame. Out of line, so that
-// its frame is never part of one that reads a longer text.
-[[gnu::noinline]] static reading read_copied(std::string_view text) {
+// The frame holds the copy and the frame nodes: the function is out of line (readers.h).
+[[gnu::noinline]] reading read_short(std::string_view text) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): the copy holds short_text and one
@@ -74,17 +73,15 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     stack ops;  // NOLINT(cppcoreguidelines-pro-type-member-init): as nums
     init_stack_on(&nums, num_nodes, frame_nodes);
     init_stack_on(&ops, op_nodes, frame_nodes);
-    machine m = hold_machine(&nums, &ops, 0);
+    reading r;
+    machine m = hold_machine(&nums, &ops, 0, &r.failed);
     text_mode mode;
     bool expecting_operand = true;
     // Fresh stacks: operands cover operators, so the reductions need no check.
     const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
-    int32_t value = 0;
-    const bool ok =
-        stopped != nullptr && finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &value);
-    reading r{ok, value, {}};
-    if (!ok) [[unlikely]] {
-        r.failed = m.failed;
+    r.ok = stopped != nullptr &&
+           finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &r.value);
+    if (!r.ok) [[unlikely]] {
         if (r.failed.token != nullptr) {
             r.failed.offset = static_cast<size_t>(r.failed.token - copy);
         } else if (r.failed.offset == unplaced) {
@@ -101,11 +98,4 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
         release_storage(&ops);
     }
     return r;
-}
-
-reading read_short(std::string_view text) {
-    if (text.size() > short_text) {
-        return read_plain(text, text);
-    }
-    return read_copied(text);
 }
