@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "operators.h"
 #include "reference.h"
 #include "support.h"
 
@@ -21,6 +22,18 @@ bool is_number(std::string_view text) {
         text.remove_prefix(1);
     }
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether `words` are an operation as a message shows it, "left symbol right": two numbers and
+// the symbol of a row of the operator table, of one that divides if `dividing`.
+bool is_step(std::string_view words, bool dividing) {
+    const size_t first = words.find(' ');
+    if (first == std::string_view::npos || words.size() < first + 4 || words[first + 2] != ' ') {
+        return false;
+    }
+    const op_kind kind = kind_of(words[first + 1]);
+    return is_operation(kind) && (!dividing || divides(kind)) && is_number(words.substr(0, first)) &&
+           is_number(words.substr(first + 3));
 }
 
 // Whether `out` is one of the evaluator's messages, with arguments of the right kind. Written by
@@ -46,14 +59,10 @@ bool is_message(std::string_view out) {
         return rest == "$";
     }
     if (after("Division by zero: ", rest)) {
-        return rest.size() > 4 && rest.substr(rest.size() - 4) == " / 0" &&
-               is_number(rest.substr(0, rest.size() - 4));
+        return is_step(rest, true) && rest.substr(rest.size() - 2) == " 0";
     }
     if (after("Overflow: ", rest)) {
-        size_t first = rest.find(' ');
-        return first != std::string_view::npos && rest.size() > first + 3 && rest[first + 2] == ' ' &&
-               std::string_view("+-*/").find(rest[first + 1]) != std::string_view::npos &&
-               is_number(rest.substr(0, first)) && is_number(rest.substr(first + 3));
+        return is_step(rest, false);
     }
     if (after("Operand out of range: ", rest)) {
         return !rest.empty() && rest.find(' ') == std::string_view::npos;
