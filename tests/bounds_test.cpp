@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "readers.h"
 #include "readings.h"
 #include "sizes.h"
 #include "support.h"
@@ -99,3 +100,24 @@ TEST(Bounds, ATokenLongerThanAPieceAtTheEndOfTheText) {
 }
 
 } // namespace
+
+// The seam through which the tests reach each reading: the short reading takes a text up to its
+// bound, in a build that has it, and refuses a longer one, leaving the ending it was given as it
+// was, so that the tables never run a reading on a text beyond it.
+TEST(Bounds, TheShortReadingTakesTextsUpToItsBoundAlone) {
+    const reading untouched{true, 12345, {}};
+    for (const size_t length : {short_text - 1, short_text, short_text + 1, 2 * short_text}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        int32_t value = 0;
+        const std::string text = summed_text(length, 1, &value);
+        reading read = untouched;
+        const bool taken = read_by(reader::short_text, text, &read);
+        EXPECT_EQ(taken, speed_layer && length <= short_text);
+        if (taken) {
+            EXPECT_TRUE(read.ok);
+            EXPECT_EQ(read.value, value);
+        } else {
+            EXPECT_TRUE(read.ok == untouched.ok && read.value == untouched.value);
+        }
+    }
+}
