@@ -113,11 +113,8 @@ TEST(Bounds, TheShortReadingTakesTextsUpToItsBoundAlone) {
         reading read = untouched;
         const bool taken = read_by(reader::short_text, text, &read);
         EXPECT_EQ(taken, speed_layer && length <= short_text);
-        if (taken) {
-            EXPECT_TRUE(read.ok);
-            EXPECT_EQ(read.value, value);
-        } else {
-            EXPECT_TRUE(read.ok == untouched.ok && read.value == untouched.value);
-        }
+        const reading expected = taken ? reading{true, value, {}} : untouched;
+        EXPECT_EQ(read.ok, expected.ok);
+        EXPECT_EQ(read.value, expected.value);
     }
 }
