@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The operator table (src/operators.h) holds every evaluator: for each of its rows, process,
-// evaluate_text, the vector reference, the recursive descent and the shell oracle, none of which
-// shares code with another but the first two, must agree with bash on the operator over operands
-// at the edges of 32 bits, on its errors, and on its priority against every other row. A row
-// that an evaluator does not know fails here, named with that evaluator.
+// perform_operation, evaluate_text, the vector reference, the recursive descent and the shell
+// oracle, none of which shares code with another but the first three, must agree with bash on the
+// operator over operands at the edges of 32 bits, on its errors, and on its priority against every
+// other row. A row that an evaluator does not know fails here, named with that evaluator.
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child.h"
 #include "descent.h"
 #include "evaluate.h"
 #include "operators.h"
@@ -35,12 +37,16 @@ std::string shown(const agreed &a) {
     return a.is_value ? "the value " + std::to_string(a.value) : "\"" + a.words + "\"";
 }
 
-agreed by_process(const std::string &text) {
-    const outcome run = process_in_child(text);
+// A child's printed value, or its message without the line's end.
+agreed to_agreed(const outcome &run) {
     if (run.status == 0) {
         return {true, std::stoi(run.out), ""};
     }
     return {false, 0, run.out.size() >= 2 ? run.out.substr(0, run.out.size() - 2) : run.out};
+}
+
+agreed by_process(const std::string &text) {
+    return to_agreed(process_in_child(text));
 }
 
 agreed by_evaluate_text(const std::string &text) {
@@ -89,6 +95,12 @@ void expect_all_agree(const std::string &text, const agreed &expected) {
     }
 }
 
+// The classic interface's own step, which the loop's faster steps stand beside: one operation,
+// its result printed, or its fatal message.
+agreed by_perform_operation(int32_t left, char symbol, int32_t right) {
+    return to_agreed(run_in_child([&] { printf("%d", perform_operation(left, right, symbol)); }));
+}
+
 const int32_t edges[] = {0, 1, -1, INT32_MIN, INT32_MAX};
 
 TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
@@ -100,7 +112,11 @@ TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
         for (const int32_t left : edges) {
             for (const int32_t right : edges) {
                 const std::string text = std::to_string(left) + " " + op.symbol + " " + std::to_string(right);
-                expect_all_agree(text, by_bash(shell, text, text));
+                const agreed expected = by_bash(shell, text, text);
+                expect_all_agree(text, expected);
+                const agreed got = by_perform_operation(left, op.symbol, right);
+                EXPECT_TRUE(got == expected) << "perform_operation gives " << shown(got) << " for "
+                                             << text << ", where bash says " << shown(expected);
             }
         }
     }
