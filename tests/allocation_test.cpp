@@ -3,10 +3,13 @@
 // every k the call reaches. The heap that fails on demand (support/failing_alloc.h) is checked
 // first, since every other test here trusts it.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,6 +147,70 @@ TEST(FailingAlloc, FailingReallocKeepsTheBlock) {
     EXPECT_EQ(block[0], 'k');
     EXPECT_EQ(live_blocks(), blocks + 1);
     free(block); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+// A guarded block holds what was asked and no byte more.
+TEST(FailingAlloc, GuardedBlocksEndAtAnInaccessiblePage) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    const struct {
+        size_t size;
+        size_t touched; // the byte written, then read back
+        bool faults;
+    } cases[] = {{5, 4, false}, {5, 5, true}, {4096, 4095, false}, {4096, 4096, true}, {4097, 4097, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, byte " + std::to_string(c.touched));
+        const outcome run = run_in_child([&] {
+            end_blocks_at_guard_pages(true);
+            auto *const block = static_cast<char *>(malloc(c.size)); // NOLINT(cppcoreguidelines-no-malloc)
+            end_blocks_at_guard_pages(false);
+            static_cast<volatile char *>(block)[c.touched] = 'g';
+            printf("%c", static_cast<volatile char *>(block)[c.touched]);
+            free(block); // NOLINT(cppcoreguidelines-no-malloc)
+        });
+        EXPECT_EQ(run.status, c.faults ? 128 + SIGSEGV : 0);
+        EXPECT_EQ(run.out, c.faults ? "" : "g");
+    }
+}
+
+// The first two bytes of a guarded block of "abc" after it grows to 10,000 bytes, still guarded,
+// then shrinks to 2, in the C library's heap.
+std::string kept_through_growing() {
+    end_blocks_at_guard_pages(true);
+    auto *const block = static_cast<char *>(malloc(4)); // NOLINT(cppcoreguidelines-no-malloc)
+    if (block == nullptr) {
+        return "no heap";
+    }
+    memcpy(block, "abc", 4);
+    auto *const grown = static_cast<char *>(reallocate(block, 10000));
+    end_blocks_at_guard_pages(false);
+    if (grown == nullptr) {
+        free(block); // NOLINT(cppcoreguidelines-no-malloc)
+        return "no heap";
+    }
+    grown[9999] = 'z';
+    auto *const shrunk = static_cast<char *>(reallocate(grown, 2));
+    if (shrunk == nullptr) {
+        free(grown); // NOLINT(cppcoreguidelines-no-malloc)
+        return "no heap";
+    }
+    std::string kept(shrunk, 2);
+    free(shrunk); // NOLINT(cppcoreguidelines-no-malloc)
+    return kept;
+}
+
+// A guarded block keeps its bytes when it grows or shrinks, to a guarded block or back to the C
+// library's, and gives back all it took; the largest ask is what was asked.
+TEST(FailingAlloc, GuardedBlocksKeepTheirBytesWhenTheyGrow) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    const int64_t blocks = live_blocks();
+    forget_requests();
+    EXPECT_EQ(kept_through_growing(), "ab");
+    EXPECT_EQ(largest_request(), 10000U);
+    EXPECT_EQ(live_blocks(), blocks);
 }
 
 struct heap_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
@@ -305,6 +372,100 @@ TEST(EvaluateText, TakesNoHeapWhileItsStacksFitTheFrame) {
                 SCOPED_TRACE(std::string(way.name) + ", " + c.name);
                 expect_heap_as_the_frame_allows(way, c);
             }
+        }
+    }
+}
+
+// A token longer than a piece is copied to the heap, doubling, until the bytes copied hold its
+// end: a space, or a zero byte, which ends the text. What follows it is read piece by piece as
+// before, so the largest block that a reading asks for is under twice the token, however long the
+// text goes on after it.
+struct long_token_case {
+    const char *after;
+    std::string text;
+    int32_t value;
+};
+
+void expect_heap_for_the_token(const reading_way &way, const long_token_case &c, size_t length) {
+    SCOPED_TRACE(std::string(way.name) + ", a token of " + std::to_string(length) + " bytes, then " +
+                 c.after);
+    forget_requests();
+    const evaluation result = way.read(c.text);
+    EXPECT_EQ(result.error, e::none) << result.message;
+    EXPECT_EQ(result.value, c.value);
+    EXPECT_LE(largest_request(), 2 * (length + 1));
+}
+
+TEST(EvaluateText, ALongTokenTakesHeapForItselfNotForWhatFollows) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    for (const size_t length : {window_size, window_size + 1, 3 * window_size}) {
+        const std::string token = std::string(length - 1, '0') + "7";
+        const long_token_case cases[] = {
+            {"a long sum", "1 + " + token + repeat(" + 1", 100000), 100008},
+            {"a zero byte and more bytes, none a space",
+             "1 + " + token + std::string(1, '\0') + std::string(400000, '1'), 8},
+        };
+        for (const reading_way &way : reading_ways()) {
+            for (const long_token_case &c : cases) {
+                if (way.heap_its_own && c.text.size() <= way.longest) {
+                    expect_heap_for_the_token(way, c, length);
+                }
+            }
+        }
+    }
+}
+
+// The texts whose readings take heap blocks of every kind: copies of tokens longer than a piece,
+// at its edges, at the text's end, before a space or a zero byte, or out of range; the nodes of
+// deep stacks; the places of many pending operators.
+std::vector<std::string> texts_that_take_heap() {
+    std::vector<std::string> texts;
+    for (const size_t length : {window_size, window_size + 1, 2 * window_size - 1, 2 * window_size,
+                                2 * window_size + 1, 3 * window_size}) {
+        const std::string token = std::string(length - 1, '0') + "7";
+        texts.push_back("1 + " + token);
+        texts.push_back("1 + " + token + " + 1");
+        texts.push_back("1 + " + token + std::string(1, '\0') + "9 + 9");
+        texts.push_back(token);
+        texts.push_back("1 + " + std::string(length, '9'));
+    }
+    texts.push_back(nested_sum(64));
+    texts.push_back(nested_sum(1000));
+    texts.push_back("6 / " + repeat("( 0 + ", 80) + "0");
+    texts.push_back("6 / " + repeat("( 0 + ", 300) + "0");
+    return texts;
+}
+
+std::string shown_ending(const evaluation &result) {
+    return std::to_string(static_cast<int>(result.error)) + " " + std::to_string(result.value) + " " +
+           std::to_string(result.offset) + " " + result.message;
+}
+
+// Each heap block placed right before an inaccessible page: a reading that wrote or read one byte
+// beyond a block it asked for would fault in any build. Each in a child of its own, so that a
+// fault names its text.
+TEST(EvaluateText, TouchesNoByteBeyondTheHeapBlocksItTakes) {
+    if (heap_is_sanitized()) {
+        GTEST_SKIP() << "a sanitizer's allocator serves the heap";
+    }
+    for (const reading_way &way : reading_ways()) {
+        for (const std::string &text : texts_that_take_heap()) {
+            if (!way.heap_its_own || text.size() > way.longest) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(text.size()) +
+                         " bytes: " + text.substr(0, 24));
+            const std::string expected = shown_ending(way.read(text));
+            const outcome run = run_in_child([&] {
+                end_blocks_at_guard_pages(true);
+                const evaluation result = way.read(text);
+                end_blocks_at_guard_pages(false);
+                printf("%s", shown_ending(result).c_str());
+            });
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, expected);
         }
     }
 }

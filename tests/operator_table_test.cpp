@@ -115,8 +115,8 @@ TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
                 const agreed expected = by_bash(shell, text, text);
                 expect_all_agree(text, expected);
                 const agreed got = by_perform_operation(left, op.symbol, right);
-                EXPECT_TRUE(got == expected) << "perform_operation gives " << shown(got) << " for "
-                                             << text << ", where bash says " << shown(expected);
+                EXPECT_TRUE(got == expected) << "perform_operation gives " << shown(got) << " for " << text
+                                             << ", where bash says " << shown(expected);
             }
         }
     }
