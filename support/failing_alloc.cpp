@@ -120,8 +120,9 @@ static void *guarded_alloc(size_t size) {
         return nullptr;
     }
     const size_t data = (size + page - 1) / page * page;
-    void *const mapped =
-        mmap(nullptr, data + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t length = data + page;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    void *const mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         errno = ENOMEM;
         return nullptr;
@@ -132,7 +133,7 @@ static void *guarded_alloc(size_t size) {
     if (slot == std::end(guarded) || mprotect(mapping + data, page, PROT_NONE) != 0) {
         abort(); // more guarded blocks at once than any test needs, or no guard page
     }
-    *slot = {mapping + data - size, mapping, data + page, size};
+    *slot = {mapping + data - size, mapping, length, size};
     guarded_live.fetch_add(1);
     return slot->block;
 }
