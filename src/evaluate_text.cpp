@@ -61,7 +61,7 @@ bool read_by(reader way, std::string_view text, reading *out) {
     switch (way) {
     case reader::short_text:
         if constexpr (speed_layer) {
-            if (text.size() <= short_text) {
+            if (is_short(text)) {
                 *out = read_short(text);
                 return true;
             }

@@ -187,6 +187,15 @@ static constexpr int64_t unknown_order = INT64_MAX;
     return 0; // no operation: operate never asks
 }
 
+// `exact` in `*result`, if it fits 32 bits.
+[[maybe_unused]] [[gnu::always_inline]] static constexpr fault fits(int64_t exact, int32_t *result) {
+    if (exact != static_cast<int32_t>(exact)) {
+        return fault::overflow;
+    }
+    *result = static_cast<int32_t>(exact);
+    return fault::none;
+}
+
 // `left op right` in `*result`, or the fault that stops it: no operation, a zero divisor, a
 // result outside 32 bits.
 [[maybe_unused]] static fault operate(int32_t left, int32_t right, op_kind kind, int32_t *result) {
@@ -196,12 +205,7 @@ static constexpr int64_t unknown_order = INT64_MAX;
     if (divides(kind) && right == 0) {
         return fault::zero_divisor;
     }
-    const int64_t exact = step(kind, left, right);
-    if (exact != static_cast<int32_t>(exact)) {
-        return fault::overflow;
-    }
-    *result = static_cast<int32_t>(exact);
-    return fault::none;
+    return fits(step(kind, left, right), result);
 }
 
 #endif

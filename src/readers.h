@@ -54,10 +54,15 @@ void quote_in(reading *r, std::string_view text);
 // the copy and the frame nodes, is never part of one that reads a longer text.
 reading read_short(std::string_view text);
 
+// Whether the short reading takes `text`, in a build that has it.
+[[maybe_unused]] static bool is_short(std::string_view text) {
+    return text.size() <= short_text;
+}
+
 // The reading that the library call takes.
 [[maybe_unused]] static reading read_text(std::string_view text) {
     if constexpr (speed_layer) {
-        if (text.size() <= short_text) {
+        if (is_short(text)) {
             return read_short(text);
         }
     }

@@ -51,15 +51,6 @@ template <bool dividing, size_t... k>
     return results[kind - first];
 }
 
-// `exact` in `*result`, if it fits 32 bits.
-[[maybe_unused]] [[gnu::always_inline]] inline fault fits(int64_t exact, int32_t *result) {
-    if (exact != static_cast<int32_t>(exact)) {
-        return fault::overflow;
-    }
-    *result = static_cast<int32_t>(exact);
-    return fault::none;
-}
-
 // operate, for the loop. The speed layer works out the operations that do not divide all at
 // once, as worked_out does, where the switch of `step` is a jump on the operator that random text
 // mispredicts; an operation that divides keeps its branch, as a quotient costs more than a branch.

@@ -438,11 +438,6 @@ std::vector<std::string> texts_that_take_heap() {
     return texts;
 }
 
-std::string shown_ending(const evaluation &result) {
-    return std::to_string(static_cast<int>(result.error)) + " " + std::to_string(result.value) + " " +
-           std::to_string(result.offset) + " " + result.message;
-}
-
 // Each heap block placed right before an inaccessible page: a reading that wrote or read one byte
 // beyond a block it asked for would fault in any build. Each in a child of its own, so that a
 // fault names its text.
@@ -457,12 +452,12 @@ TEST(EvaluateText, TouchesNoByteBeyondTheHeapBlocksItTakes) {
             }
             SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(text.size()) +
                          " bytes: " + text.substr(0, 24));
-            const std::string expected = shown_ending(way.read(text));
+            const std::string expected = describe_evaluation(way.read(text));
             const outcome run = run_in_child([&] {
                 end_blocks_at_guard_pages(true);
                 const evaluation result = way.read(text);
                 end_blocks_at_guard_pages(false);
-                printf("%s", shown_ending(result).c_str());
+                printf("%s", describe_evaluation(result).c_str());
             });
             EXPECT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.out, expected);
