@@ -80,6 +80,12 @@ agreed by_bash(const oracle &shell, const std::string &text, const std::string &
     return {true, static_cast<int32_t>(*answer), ""};
 }
 
+void expect_agrees(const char *evaluator, const agreed &got, const std::string &text,
+                   const agreed &expected) {
+    EXPECT_TRUE(got == expected) << evaluator << " gives " << shown(got) << " for \"" << text
+                                 << "\", where bash says " << shown(expected);
+}
+
 void expect_all_agree(const std::string &text, const agreed &expected) {
     const struct {
         const char *evaluator;
@@ -89,9 +95,7 @@ void expect_all_agree(const std::string &text, const agreed &expected) {
                       {"the vector reference (support/reference.cpp)", by_reference},
                       {"the recursive descent (support/descent.cpp)", by_descent}};
     for (const auto &e : evaluators) {
-        const agreed got = e.evaluate(text);
-        EXPECT_TRUE(got == expected) << e.evaluator << " gives " << shown(got) << " for \"" << text
-                                     << "\", where bash says " << shown(expected);
+        expect_agrees(e.evaluator, e.evaluate(text), text, expected);
     }
 }
 
@@ -114,9 +118,8 @@ TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
                 const std::string text = std::to_string(left) + " " + op.symbol + " " + std::to_string(right);
                 const agreed expected = by_bash(shell, text, text);
                 expect_all_agree(text, expected);
-                const agreed got = by_perform_operation(left, op.symbol, right);
-                EXPECT_TRUE(got == expected) << "perform_operation gives " << shown(got) << " for " << text
-                                             << ", where bash says " << shown(expected);
+                expect_agrees("perform_operation", by_perform_operation(left, op.symbol, right), text,
+                              expected);
             }
         }
     }
