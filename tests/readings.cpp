@@ -18,11 +18,11 @@ template <reader way> evaluation read_alone(std::string_view text) {
     return evaluation_of(read);
 }
 
-// The C interface's ending, as the C++ interface's: its words, in a buffer as long as they need.
+// The C interface's ending, as the C++ interface's: its words, in a buffer as long as they need,
+// which a first call with no buffer tells.
 evaluation by_the_c_interface(std::string_view text) {
     evaluator_ending ending{};
-    char words[64];
-    evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+    evaluator_evaluate(text.data(), text.size(), &ending, nullptr, 0);
     std::string all(ending.words_length, '\0');
     evaluator_evaluate(text.data(), text.size(), &ending, all.data(), all.size() + 1);
     return {ending.value, static_cast<eval_error>(ending.kind), ending.offset, all};
