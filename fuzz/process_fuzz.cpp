@@ -29,9 +29,9 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "evaluator.h"
+#include "forms.h"
 #include "fresh_state.h"
 #include "heap.h"
-#include "readers.h"
 #include "reference.h"
 
 #if !defined(EVALUATE_WINDOW_TOKEN) || EVALUATE_WINDOW_TOKEN > 64
@@ -213,7 +213,7 @@ std::string changed(std::string_view input) {
     return text;
 }
 
-// read_plain given the input for its first reading and `second` for the one that places a
+// read_pieces given the input for its first reading and `second` for the one that places a
 // reduction's failure: the first reading's value, kind and words stand; a failure about the token
 // in hand keeps the first reading's place, one about a pending operator takes the second's where
 // the second fails the same way, else 0.
@@ -253,9 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const struct {
         reader way;
         const char *name;
-    } readings[] = {{reader::short_text, "the short reading"},
-                    {reader::plain, "the plain path"},
-                    {reader::located, "the locating reading"}};
+    } readings[] = {{reader::plain, "the plain form"},
+                    {reader::short_text, "the fast form's short reading"},
+                    {reader::pieces, "the fast form's pieces"},
+                    {reader::located, "the fast form's locating reading"}};
     for (const auto &r : readings) {
         reading read;
         const bool reads = read_by(r.way, input, &read); // this build has that reading, for such a text
@@ -291,6 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string second = changed(input);
     expect_reading(
         "the plain path, the text changed for its second reading",
-        [&] { return evaluation_of(read_plain(input, second)); }, expected_of_two(expected, wanted, second));
+        [&] { return evaluation_of(read_pieces(input, second)); }, expected_of_two(expected, wanted, second));
     return 0;
 }

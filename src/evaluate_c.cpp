@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The library call for every language (evaluator.h): evaluate_text's readings and words, the words
+// The library call for every language (evaluator.h): evaluate_text's reading and words, the words
 // written straight into the caller's buffer, with no string and no heap of their own.
 #include <algorithm>
 #include <cstring>
 
 #include "evaluator.h"
 #include "failure.h"
-#include "readers.h"
+#include "forms.h"
 
 // The kinds' numbers are the C++ interface's, which they promise to keep.
 static_assert(static_cast<int>(eval_error::none) == EVALUATOR_VALUE &&

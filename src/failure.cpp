@@ -2,6 +2,8 @@
 #include "failure.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -84,4 +86,14 @@ description describe(const failure &f) {
         break;
     }
     return d;
+}
+
+void exit_with_words(const failure &f) {
+    const description d = describe(f);
+    fwrite(d.head, 1, d.head_length, stdout);
+    if (d.quoted_length > 0) {
+        fwrite(d.quoted, 1, d.quoted_length, stdout);
+    }
+    fputs(" \n", stdout);
+    exit(1);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // failure: how an evaluation can fail, and for each failure its public kind and its words, in one
-// place. The loop records a failure; `process` prints its words and ends the process,
-// `evaluate_text` hands its kind and words back. Internal to the library.
+// place. A step that fails records a failure; the classic interface prints its words and ends the
+// process, the library call hands its kind, words and place back. Internal to the library.
 #ifndef FAILURE_H
 #define FAILURE_H
 
@@ -24,7 +24,7 @@ enum class fault : uint8_t {
 };
 
 // The place of a failure that a reading cannot know: a reduction's, in a reading that keeps no
-// places of the pending operators.
+// places of the pending operators (the fast form's first reading).
 inline constexpr size_t unplaced = SIZE_MAX;
 
 // What a failed run leaves behind for its words and its place.
@@ -56,5 +56,10 @@ inline constexpr char out_of_memory_text[] = "Out of memory";
 // Returns the kind and words of `f`; for fault::none, eval_error::none and no words. The quoted
 // token is read where `f.token` points, so it must still be there.
 description describe(const failure &f);
+
+// The classic interface's ending for `f`: its words, a space and a line end on standard output,
+// then status 1. The words are written by their length, not with printf's int count: a quoted token
+// can be longer than that holds, and a symbol can be a zero byte.
+[[noreturn]] void exit_with_words(const failure &f);
 
 #endif

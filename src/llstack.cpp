@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "llstack.h"
-#include "llstack_inline.h"
+#include "llstack_storage.h"
 
 static constexpr size_t first_block_nodes = 32;
 static constexpr size_t max_block_nodes = size_t{1} << 16;
@@ -104,12 +104,25 @@ int is_empty(stack *s) {
     return s->top == nullptr ? 1 : 0;
 }
 
+bool try_push_stack(stack *s, stack_data data) {
+    stack_node *node = s->free_nodes;
+    if (node == nullptr) {
+        node = fresh_nodes(s);
+        if (node == nullptr) {
+            return false;
+        }
+    }
+    s->free_nodes = node->next;
+    node->data = data;
+    node->next = s->top;
+    s->top = node;
+    return true;
+}
+
 void push_stack(stack *s, stack_data data) {
-    held_stack held = hold_stack(s);
-    if (!push_held(s, held, data)) {
+    if (!try_push_stack(s, data)) {
         out_of_memory();
     }
-    store_stack(s, held);
 }
 
 stack_data top_stack(stack *s) {
@@ -119,10 +132,11 @@ stack_data top_stack(stack *s) {
 
 stack_data pop_stack(stack *s) {
     assert(s->top != NULL); // NOLINT(modernize-use-nullptr)
-    held_stack held = hold_stack(s);
-    stack_data data = pop_held(held);
-    store_stack(s, held);
-    return data;
+    stack_node *node = s->top;
+    s->top = node->next;
+    node->next = s->free_nodes; // kept for the next push
+    s->free_nodes = node;
+    return node->data;
 }
 
 void print_stack(stack *s, void (*print)(stack_data)) {

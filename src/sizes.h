@@ -10,15 +10,16 @@
 #include "llstack.h"
 
 // Each stack's first nodes are in the call's frame: a call whose two stacks never hold more than
-// this many elements each takes no heap for them. A locating reading keeps as many places of
-// pending operators in its frame.
+// this many elements each takes no heap for them. A reading that keeps the places of the pending
+// operators keeps as many in its frame.
 inline constexpr size_t frame_nodes = 64;
 
-// The text is read through a window: a piece of it copied to the frame and ended by a zero byte,
-// so that the loop finds the end of a piece as it finds the end of the classic interface's text.
-// A piece ends after a space, so a token never spans two; a token of up to `window_token` bytes
-// fits one piece with the space after it, and only a longer one is copied to the heap. The fuzz
-// build makes it small, so that short inputs are read in many pieces.
+// The fast form reads a long text through a window: a piece of it copied to the frame and ended by
+// a zero byte, so that its loop finds the end of a piece as it finds the end of the classic
+// interface's text. A piece ends after a space, so a token never spans two; a token of up to
+// `window_token` bytes fits one piece with the space after it, and only a longer one is copied to
+// the heap. (The plain form reads the text where it lies, and copies no token.) The fuzz build
+// makes it small, so that short inputs are read in many pieces.
 #ifndef EVALUATE_WINDOW_TOKEN
 #define EVALUATE_WINDOW_TOKEN 2048 // NOLINT(cppcoreguidelines-macro-usage): a build may set it
 #endif
@@ -29,14 +30,14 @@ static_assert(window_token >= 1, "a piece holds at least one token");
 static_assert(window_size > window_token && window_buffer > window_size,
               "a piece's bytes hold a token and its space, and the buffer those and a zero byte");
 
-// The speed layer reads a text of up to this many bytes whole, its copy in the frame (speed.h).
+// The fast form reads a text of up to this many bytes whole, its copy in the frame.
 inline constexpr size_t short_text = 512;
 inline constexpr size_t short_buffer = short_text + 1; // the copy and its zero byte
 static_assert(short_buffer > short_text, "a short text's copy holds it and a zero byte");
 
-// The stack that a call runs on. Its deepest path holds the frame nodes of both stacks, a
-// locating reading's places and either the window or the short reading's copy; that leaves room
-// below this for the caller's frames, the C library and what a compiler adds.
+// The stack that a call runs on. Its deepest path holds the frame nodes of both stacks, the places
+// of the pending operators and, in the fast form, either the window or the short reading's copy;
+// that leaves room below this for the caller's frames, the C library and what a compiler adds.
 inline constexpr size_t call_stack = 8192;
 inline constexpr size_t frames_deepest = 2 * frame_nodes * sizeof(stack_node) + frame_nodes * sizeof(size_t) +
                                          (window_buffer > short_buffer ? window_buffer : short_buffer);

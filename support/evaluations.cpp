@@ -54,3 +54,36 @@ std::string describe_evaluation(const evaluation &e) {
     return "value " + std::to_string(e.value) + ", " + kind_name(e.error) + " at offset " +
            std::to_string(e.offset) + ", " + quoted(e.message);
 }
+
+// The kind that a message of the evaluator's begins with.
+static eval_error kind_of_message(const std::string &message) {
+    const struct {
+        const char *head;
+        eval_error kind;
+    } kinds[] = {
+        {"You should never have come here, ", eval_error::unknown_operator},
+        {"Sir, you have a bug, ", eval_error::unknown_operator},
+        {"Bracket level out of range: ", eval_error::bracket_out_of_range},
+        {"Division by zero: ", eval_error::division_by_zero},
+        {"Overflow: ", eval_error::overflow},
+        {"Operand out of range: ", eval_error::operand_out_of_range},
+    };
+    for (const auto &k : kinds) {
+        if (message.rfind(k.head, 0) == 0) {
+            return k.kind;
+        }
+    }
+    return eval_error::out_of_memory; // no message of the reference's: never equal to one of them
+}
+
+evaluation as_evaluation(const ending &e) {
+    switch (e.kind) {
+    case ending_kind::value:
+        return {e.value, eval_error::none, 0, ""};
+    case ending_kind::message:
+        return {0, kind_of_message(e.message), e.offset, e.message.substr(0, e.message.size() - 2)};
+    case ending_kind::assertion:
+        return {0, eval_error::missing_operand, e.offset, "Missing operand"};
+    }
+    return {};
+}

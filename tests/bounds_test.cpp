@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Each way of reading a text, at the edges of its sizes (src/sizes.h): texts of every length
 // around each size, in buffers that end, or begin, at an inaccessible page, each with a value that
-// depends on every byte; a space or a zero byte at each edge of a piece.
+// depends on every byte; a space or a zero byte at each edge of a piece. Each text is read in a
+// child, so that a read beyond its end names the text and the way.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "readers.h"
+#include "forms.h"
 #include "readings.h"
 #include "sizes.h"
 #include "support.h"
@@ -43,7 +44,7 @@ TEST(Bounds, TextsOfEveryLengthAroundEachSize) {
             for (const bool guard_after : {true, false}) {
                 SCOPED_TRACE(std::to_string(length) + " bytes, seed " + std::to_string(seed) +
                              (guard_after ? ", nothing after it" : ", nothing before it"));
-                expect_every_reading(against_a_guard_page(text, guard_after), expected);
+                expect_every_reading_apart(against_a_guard_page(text, guard_after), expected);
             }
         }
     }
@@ -58,7 +59,7 @@ TEST(Bounds, ASpaceAtEachEdgeOfAPiece) {
         const std::string text = "1 + " + std::string(space - 5, '0') + "7 + 2";
         ASSERT_EQ(text[space], ' ');
         SCOPED_TRACE("the space at byte " + std::to_string(space));
-        expect_every_reading(against_a_guard_page(text, true), {10, e::none, 0, ""});
+        expect_every_reading_apart(against_a_guard_page(text, true), {10, e::none, 0, ""});
     }
 }
 
@@ -71,12 +72,12 @@ TEST(Bounds, AZeroByteAtEachEdgeOfAPiece) {
             std::string nothing(at, ' ');
             nothing += '\0';
             nothing += "5 / 0";
-            expect_every_reading(against_a_guard_page(nothing, true),
-                                 {0, e::missing_operand, at, "Missing operand"});
+            expect_every_reading_apart(against_a_guard_page(nothing, true),
+                                       {0, e::missing_operand, at, "Missing operand"});
             std::string seven = "7" + std::string(at - 1, ' ');
             seven += '\0';
             seven += "x 2";
-            expect_every_reading(against_a_guard_page(seven, true), {7, e::none, 0, ""});
+            expect_every_reading_apart(against_a_guard_page(seven, true), {7, e::none, 0, ""});
         }
     }
 }
@@ -87,15 +88,15 @@ TEST(Bounds, ATokenLongerThanAPieceAtTheEndOfTheText) {
     for (const size_t zeros : {window_size, 2 * window_size - 1, 2 * window_size, 3 * window_size + 1}) {
         SCOPED_TRACE(std::to_string(zeros) + " zeros and a 7");
         const std::string text = "1 + " + std::string(zeros, '0') + "7";
-        expect_every_reading(against_a_guard_page(text, true), {8, e::none, 0, ""});
+        expect_every_reading_apart(against_a_guard_page(text, true), {8, e::none, 0, ""});
         const std::string out_of_range = "1 + " + std::string(zeros, '9');
-        expect_every_reading(
+        expect_every_reading_apart(
             against_a_guard_page(out_of_range, true),
             {0, e::operand_out_of_range, 4, "Operand out of range: " + std::string(zeros, '9')});
         // A zero byte in it ends the text there: what is left of the token is 0.
         std::string cut = text;
         cut[4 + zeros / 2] = '\0';
-        expect_every_reading(against_a_guard_page(cut, true), {1, e::none, 0, ""});
+        expect_every_reading_apart(against_a_guard_page(cut, true), {1, e::none, 0, ""});
     }
 }
 

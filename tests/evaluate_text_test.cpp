@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The library call that hands every ending back: its kinds, words and places, and what a host
-// program relies on besides (the text left alone, no shared state, no memory kept).
+// The library call on terms of its own, by every way of reading a text (readings.h): the text left
+// alone and never read beyond its end, texts of many pieces and long tokens, no shared state with
+// the classic interface or between threads, no memory kept, the header's stated sizes, and the
+// README's table of examples. Its endings on the tables of cases are in cases_test.cpp, its heap
+// in heap_test.cpp.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cases.h"
 #include "evaluate.h"
 #include "evaluations.h"
 #include "evaluator.h"
@@ -22,48 +26,7 @@
 
 namespace {
 
-struct text_case { // NOLINT(clang-analyzer-optin.performance.Padding): a table laid out for reading
-    std::string text;
-    eval_error error;
-    size_t offset;
-    std::string message;
-    int32_t value;
-};
-
 using e = eval_error;
-
-// The offset is the first byte of the token that the error is about.
-const text_case text_cases[] = {
-    {"1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )", e::none, 0, "", 14},
-    {"  7 - 2 - 1  ", e::none, 0, "", 4},
-    {"12abc + 3", e::none, 0, "", 15},
-    {std::string("1 + 2\0 * 9", 10), e::none, 0, "", 3}, // a zero byte ends the text
-    {std::string(4095, ' ') + "7", e::none, 0, "", 7},   // one piece of the window's 4096 bytes
-    {"6 / 0 + 1", e::division_by_zero, 2, "Division by zero: 6 / 0", 0},
-    {"1 x 2", e::unknown_operator, 2, "You should never have come here, x", 0},
-    {"1 x 2 y 3", e::unknown_operator, 6, "You should never have come here, y", 0}, // the incoming one
-    {std::string("1 + 2 ") + unknown_symbol() + " 3", e::unknown_operator, 6,
-     std::string("You should never have come here, ") + unknown_symbol(), 0},
-    {"1 $ 2", e::unknown_operator, 2, "Sir, you have a bug, $", 0},
-    {"1 $", e::missing_operand, 2, "Missing operand", 0},
-    {"1 - 2 *", e::missing_operand, 2, "Missing operand", 0}, // 2 * is reduced, then - lacks one
-    {"( )", e::missing_operand, 3, "Missing operand", 0},     // no operand at all: the length
-    {"", e::missing_operand, 0, "Missing operand", 0},
-    {std::string("  \0 1", 5), e::missing_operand, 2, "Missing operand", 0},
-    {"2147483647 + 1 * 1", e::overflow, 11, "Overflow: 2147483647 + 1", 0},
-    {"3 * ( -2147483648 / -1 )", e::overflow, 18, "Overflow: -2147483648 / -1", 0},
-    {"99999999999 + 1", e::operand_out_of_range, 0, "Operand out of range: 99999999999", 0},
-    {"1 + \t\t99999999999x", e::operand_out_of_range, 4, "Operand out of range: \t\t99999999999x", 0},
-    {") 1", e::bracket_out_of_range, 0, "Bracket level out of range: )", 0},
-    {"2 $ )", e::bracket_out_of_range, 4, "Bracket level out of range: )", 0},
-    {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", 0}, // "1\t+" is one operand
-    // The failing operator is the first of more pending operators than a reading keeps places
-    // for in its frame: 80 and 100 levels of "( 0 + " inside "6 / ", short and long texts.
-    {"6 / " + repeat("( 0 + ", 80) + "0" + repeat(" )", 80), e::division_by_zero, 2,
-     "Division by zero: 6 / 0", 0},
-    {"6 / " + repeat("( 0 + ", 100) + "0" + repeat(" )", 100), e::division_by_zero, 2,
-     "Division by zero: 6 / 0", 0},
-};
 
 // Every way of reading `text` ends so.
 void expect_evaluation(std::string_view text, eval_error error, size_t offset, const std::string &message,
@@ -71,12 +34,24 @@ void expect_evaluation(std::string_view text, eval_error error, size_t offset, c
     expect_every_reading(text, {value, error, offset, message});
 }
 
-TEST(EvaluateText, HandsBackValueOrKindWordsAndPlace) {
-    for (const text_case &c : text_cases) {
-        SCOPED_TRACE(testing::PrintToString(c.text));
-        const std::string before = c.text;
-        expect_evaluation(c.text, c.error, c.offset, c.message, c.value);
-        EXPECT_EQ(c.text, before) << "the text must be left as it is";
+// The text is the caller's: no reading writes to it, however it ends.
+TEST(EvaluateText, LeavesTheTextAsItIs) {
+    std::vector<std::string> texts;
+    for (const value_case &c : value_cases()) {
+        texts.push_back(c.text);
+    }
+    for (const error_case &c : error_cases()) {
+        texts.push_back(c.text);
+    }
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        for (const reading_way &way : reading_ways()) {
+            if (text.size() <= way.longest) {
+                const std::string copy = text;
+                way.read(copy);
+                EXPECT_EQ(copy, text) << way.name;
+            }
+        }
     }
 }
 
@@ -168,30 +143,31 @@ TEST(EvaluateText, LeavesTheClassicStateAlone) {
     EXPECT_EQ(is_empty(opstack), 1);
 }
 
-// Eight threads at once, each over the whole table many times, by evaluate_text and the C
-// interface, must see what one thread sees. Under ThreadSanitizer this also shows that no state is
-// shared.
+// Eight threads at once, each over the tables of cases many times by every way of reading, must
+// see what one thread sees. Under ThreadSanitizer this also shows that no state is shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
+    std::vector<std::string> texts;
+    for (const value_case &c : value_cases()) {
+        texts.push_back(c.text);
+    }
+    for (const error_case &c : error_cases()) {
+        texts.push_back(c.text);
+    }
     std::vector<evaluation> alone;
-    std::transform(std::begin(text_cases), std::end(text_cases), std::back_inserter(alone),
-                   [](const text_case &c) { return evaluate_text(c.text); });
+    std::transform(texts.begin(), texts.end(), std::back_inserter(alone),
+                   [](const std::string &text) { return evaluate_text(text); });
     std::vector<int> differences(8, 0);
     std::vector<std::thread> threads;
     threads.reserve(8);
     for (int t = 0; t < 8; t++) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < 200; round++) {
-                for (size_t i = 0; i < alone.size(); i++) {
-                    const std::string &text = text_cases[i].text;
-                    differences[t] += same_evaluation(evaluate_text(text), alone[i]) ? 0 : 1;
-                    char words[64];
-                    evaluator_ending ending{};
-                    evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
-                    differences[t] += ending.kind == static_cast<int>(alone[i].error) &&
-                                              ending.offset == alone[i].offset &&
-                                              words == alone[i].message.substr(0, sizeof words - 1)
-                                          ? 0
-                                          : 1;
+            for (int round = 0; round < 10; round++) {
+                for (const reading_way &way : reading_ways()) {
+                    for (size_t i = 0; i < texts.size(); i++) {
+                        if (texts[i].size() <= way.longest) {
+                            differences[t] += same_evaluation(way.read(texts[i]), alone[i]) ? 0 : 1;
+                        }
+                    }
                 }
             }
         });
@@ -241,12 +217,12 @@ TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
     std::vector<std::string> names;
     std::transform(reading_ways().begin(), reading_ways().end(), std::back_inserter(names),
                    [](const reading_way &way) { return way.name; });
-    std::vector<std::string> configured = {"evaluate_text"};
+    std::vector<std::string> configured = {"evaluate_text", "the plain form"};
     if (EVALUATE_CONFIGURED_SPEED_LAYER) {
-        configured.emplace_back("the short reading");
+        configured.emplace_back("the fast form's short reading");
+        configured.emplace_back("the fast form's pieces");
+        configured.emplace_back("the fast form's locating reading");
     }
-    configured.emplace_back("the plain path");
-    configured.emplace_back("the locating reading");
     configured.emplace_back("the C interface");
     EXPECT_EQ(names, configured);
 }

@@ -8,7 +8,7 @@
 #include "child.h"
 #include "heap.h"
 #include "llstack.h"
-#include "llstack_inline.h"
+#include "llstack_storage.h"
 
 namespace {
 

@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: MIT
-// readings: every way that the library call reads a text, so that the tests hold each to the same
-// tables: evaluate_text as a caller calls it, each reading alone, through the seam of
-// src/readers.h (the speed layer's short reading, where the build has it, the plain path, and the
-// locating reading), and the C interface.
+// readings: every way of evaluating a text that the tests hold to the same tables. The library
+// call: evaluate_text as a caller calls it, each reading of each form alone through the seam of
+// src/forms.h (the plain form's; the fast form's short reading, pieces and locating reading, where
+// the build has the fast form), and the C interface. The classic interface: process by each form.
 #ifndef READINGS_H
 #define READINGS_H
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "child.h"
 #include "evaluate.h"
+#include "forms.h"
 
 struct reading_way {
-    const char *name; // "evaluate_text", "the short reading", "the plain path", ...
+    const char *name; // "evaluate_text", "the plain form", "the fast form's pieces", ...
     evaluation (*read)(std::string_view text);
     size_t longest; // the longest text it reads
-    // Whether the heap it takes is the library's alone: the C interface's words come back in a
-    // buffer, which `read` then copies to a string, on the heap, as the library never does.
-    bool heap_its_own;
+    // The C interface, whose words come back in a buffer: `read` copies them to a string, on the
+    // heap, as the library never does, so the heap it takes is not the library's alone.
+    bool by_c_interface;
+    // Whether it copies a token longer than the fast form's window to the heap.
+    bool copies_long_tokens;
 };
 
 // The ways this build has: evaluate_text first.
@@ -27,5 +33,24 @@ const std::vector<reading_way> &reading_ways();
 // Expects every way that reads `text` to end as `expected`: the same value, kind, offset and
 // words. A difference names the way that differs.
 void expect_every_reading(std::string_view text, const evaluation &expected);
+
+// The same, each way in a child of its own: a way that faults (a read beyond a guard page, say)
+// fails the test naming the text's length and the way, where in this process it would end the
+// whole test binary.
+void expect_every_reading_apart(std::string_view text, const evaluation &expected);
+
+// The classic interface by each form this build has.
+struct classic_way {
+    const char *name; // "process, the plain form", "process, the fast form"
+    form way;
+};
+const std::vector<classic_way> &classic_ways();
+
+// `process` by `way` on fresh state, on a writable copy of `text`; in a child for the texts that
+// end the process, its value printed.
+int32_t process_by_way(const classic_way &way, const std::string &text);
+// `process` by `way` on fresh state, on `text` itself, which it splits in place.
+int32_t process_in_place_by(const classic_way &way, char *text);
+outcome process_by_way_in_child(const classic_way &way, const std::string &text);
 
 #endif

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The library call on a stack of 8 KiB, a small thread's or a coroutine's, with a guard page below
-// it: every kind of text ends as it does on the usual stack, and none reaches the guard.
+// it: every kind of text, by every way of reading it, ends as it does on the usual stack, and none
+// reaches the guard.
 #include <cstdio>
 #include <string>
 
@@ -10,36 +11,43 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "heap.h"
+#include "readings.h"
 #include "sizes.h"
 #include "small_stack.h"
 
 namespace {
 
 struct small_run {
+    const reading_way *way = nullptr;
     const stack_case *kind = nullptr;
     evaluation ending;
 };
 
+// The ending of the run's text by its way, on whatever stack this runs on; a heap used up first
+// where the kind asks for it, and given back after.
 void evaluate_there(void *context) {
     auto *run = static_cast<small_run *>(context);
     if (run->kind->exhausted_heap) {
         use_up_heap();
     }
-    run->ending = evaluate_text(run->kind->text);
+    run->ending = run->way->read(run->kind->text);
+    if (run->kind->exhausted_heap) {
+        give_back_heap();
+    }
 }
 
 // In a child: the text once on the usual stack, which also resolves every function the call uses,
 // as a program that has run a while has; then on the small stack. Prints how it ended there.
-void run_small(const stack_case &kind) {
-    evaluation expected = evaluate_text(kind.text);
+void run_small(const reading_way &way, const stack_case &kind) {
     if (kind.exhausted_heap) {
-        expected = {0, eval_error::out_of_memory, 0, "Out of memory"};
         limit_heap_to(size_t{64} << 20);
     }
-    small_run run{&kind, {}};
+    small_run usual{&way, &kind, {}};
+    evaluate_there(&usual);
+    small_run run{&way, &kind, {}};
     const size_t used = run_on_small_stack(call_stack, evaluate_there, &run);
     printf("%s, %zu bytes of the stack",
-           same_evaluation(run.ending, expected) ? "the same ending" : "another ending", used);
+           same_evaluation(run.ending, usual.ending) ? "the same ending" : "another ending", used);
 }
 
 TEST(SmallStack, EveryKindOfTextRunsOnEightKiB) {
@@ -48,12 +56,17 @@ TEST(SmallStack, EveryKindOfTextRunsOnEightKiB) {
             << "a sanitizer's instrumentation makes every frame larger, and its allocator ignores the "
                "address-space limit that the exhausted heap needs";
     }
-    for (const stack_case &kind : stack_cases()) {
-        SCOPED_TRACE(kind.name);
-        const outcome run = run_in_child([&] { run_small(kind); });
-        EXPECT_EQ(run.status, 0) << "the guard page below the stack was reached";
-        EXPECT_EQ(run.out.substr(0, run.out.find(',')), "the same ending") << run.out;
-        printf("%-36s %s\n", kind.name.c_str(), run.out.c_str());
+    for (const reading_way &way : reading_ways()) {
+        for (const stack_case &kind : stack_cases()) {
+            if (kind.text.size() > way.longest) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(way.name) + ", " + kind.name);
+            const outcome run = run_in_child([&] { run_small(way, kind); });
+            EXPECT_EQ(run.status, 0) << "the guard page below the stack was reached";
+            EXPECT_EQ(run.out.substr(0, run.out.find(',')), "the same ending") << run.out;
+            printf("%-34s %-36s %s\n", way.name, kind.name.c_str(), run.out.c_str());
+        }
     }
 }
 

@@ -30,7 +30,7 @@ outcome process_in_child(const std::string &text) {
 char unknown_symbol(size_t n) {
     std::string unknown;
     std::copy_if(std::begin("%^&|~#@!x"), std::end("%^&|~#@!x") - 1, std::back_inserter(unknown),
-                 [](char symbol) { return kind_of(symbol) == op_unknown; });
+                 [](char symbol) { return symbol != end_marker && operation_of(symbol) == nullptr; });
     if (n >= unknown.size()) {
         abort(); // the table knows too many of them
     }

@@ -31,8 +31,8 @@ bool is_step(std::string_view words, bool dividing) {
     if (first == std::string_view::npos || words.size() < first + 4 || words[first + 2] != ' ') {
         return false;
     }
-    const op_kind kind = kind_of(words[first + 1]);
-    return is_operation(kind) && (!dividing || divides(kind)) && is_number(words.substr(0, first)) &&
+    const operation *op = operation_of(words[first + 1]);
+    return op != nullptr && (!dividing || op->divides) && is_number(words.substr(0, first)) &&
            is_number(words.substr(first + 3));
 }
 

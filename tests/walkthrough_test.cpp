@@ -32,11 +32,9 @@ template <typename Print> std::string captured(Print print) {
     return out;
 }
 
-// A stack held by the loop, from its top node, in the dump's words, by the dump's own printers.
-std::string dumped(const stack_node *top, void (*print)(stack_data)) {
-    stack view{};
-    view.top = const_cast<stack_node *>(top); // print_stack only reads it
-    return captured([&] { print_stack(&view, print); });
+// A stack as the steps hold it, in the dump's words, by the dump's own printers.
+std::string dumped(const stack *s, void (*print)(stack_data)) {
+    return captured([&] { print_stack(const_cast<stack *>(s), print); }); // print_stack only reads it
 }
 
 // A stack in its cell: as code, an empty one as an empty cell.
@@ -48,15 +46,12 @@ std::string entry(op_entry op) {
     return "`" + std::string(1, op.symbol) + "(" + std::to_string(op.level) + ")`";
 }
 
-std::string priority(op_entry op) {
-    return std::to_string(compute_priority(op.symbol, op.level));
-}
-
-// What an operator did: reduced the operator on top, or waited, above another or on nothing.
+// What an incoming operator's steps did, in order: compared its priority with the pending top's,
+// reduced the top, or waited.
 struct step {
-    bool reduced;
-    op_entry op;     // the one reduced, or the one the new one waits above
-    bool on_nothing; // it waits on an empty stack
+    enum { compared, reduced, waits } what;
+    op_entry op; // the pending top compared or reduced
+    int64_t priority, top_priority;
     int32_t left, right, result;
 };
 
@@ -68,25 +63,37 @@ struct walk {
 
 walk traced;
 
-// What a token did, in words: an operand pushed, a bracket's level, or an operator's reductions,
-// each because its priority is at most the pending one's, and its waiting.
-std::string happened(char first, int64_t level) {
+// What a token did, in words: an operand pushed, a bracket's level, or an operator's steps: its
+// priority, each comparison with the pending top and what came of it, and its waiting.
+std::string happened(char first) {
     if (traced.steps.empty()) {
         return first == '(' ? "the level rises" : first == ')' ? "the level falls" : "pushed";
     }
-    const op_entry incoming{first, static_cast<int32_t>(level)};
-    std::string words = (first == '$' ? "the end marker, priority " : "priority ") + priority(incoming) + ":";
-    const char *separator = " ";
-    for (const step &s : traced.steps) {
-        words += separator;
-        separator = "; ";
-        if (s.reduced) {
-            words += "at most " + priority(s.op) + " of " + entry(s.op) + ", so " + std::to_string(s.left) +
-                     " " + s.op.symbol + " " + std::to_string(s.right) + " = " + std::to_string(s.result);
-        } else if (s.on_nothing) {
-            words += "nothing is pending, so it waits";
-        } else {
-            words += "more than " + priority(s.op) + " of " + entry(s.op) + ", so it waits";
+    std::string words = first == '$' ? "the end marker" : "";
+    const char *separator = "";
+    for (size_t i = 0; i < traced.steps.size(); i++) {
+        const step &s = traced.steps[i];
+        if (s.what == step::compared) {
+            if (i == 0) {
+                words += (words.empty() ? "priority " : ", priority ") + std::to_string(s.priority) + ":";
+                separator = " ";
+            }
+            const bool reduces = i + 1 < traced.steps.size() && traced.steps[i + 1].what == step::reduced;
+            words += separator;
+            separator = "; ";
+            words +=
+                (reduces ? "at most " : "more than ") + std::to_string(s.top_priority) + " of " + entry(s.op);
+            if (!reduces) {
+                words += ", so it waits";
+            }
+        } else if (s.what == step::reduced) {
+            words += ", so " + std::to_string(s.left) + " " + s.op.symbol + " " + std::to_string(s.right) +
+                     " = " + std::to_string(s.result);
+        } else if (i == 0 || traced.steps[i - 1].what == step::reduced) {
+            words += std::string(i == 0 && words.empty() ? ""
+                                 : i == 0                ? ": "
+                                                         : "; ") +
+                     "nothing is pending, so it waits" + (i == 0 ? " (no priority is computed)" : "");
         }
     }
     return words;
@@ -94,16 +101,19 @@ std::string happened(char first, int64_t level) {
 
 } // namespace
 
+void trace_compared(op_entry /*incoming*/, int64_t priority, op_entry top, int64_t top_priority) {
+    traced.steps.push_back({step::compared, top, priority, top_priority, 0, 0, 0});
+}
+
 void trace_reduced(op_entry op, int32_t left, int32_t right, int32_t result) {
-    traced.steps.push_back({true, op, false, left, right, result});
+    traced.steps.push_back({step::reduced, op, 0, 0, left, right, result});
 }
 
-void trace_waits(op_entry /*op*/, const stack_node *below) {
-    traced.steps.push_back(
-        {false, below == nullptr ? op_entry{} : below->data.op, below == nullptr, 0, 0, 0});
+void trace_waits(op_entry op) {
+    traced.steps.push_back({step::waits, op, 0, 0, 0, 0, 0});
 }
 
-void trace_between(const char *next, int64_t level, const stack_node *nums, const stack_node *ops) {
+void trace_between(const char *next, int32_t level, const stack *nums, const stack *ops) {
     if (traced.previous != nullptr) {
         std::string token = "end";
         char first = '$';
@@ -112,9 +122,9 @@ void trace_between(const char *next, int64_t level, const stack_node *nums, cons
             token = "`" + read.substr(0, read.find_last_not_of(std::string(" \0", 2)) + 1) + "`";
             first = *traced.previous;
         }
-        traced.rows.push_back("| " + token + " | " + std::to_string(level) + " | " + happened(first, level) +
-                              " | " + cell(dumped(nums, print_operand)) + " | " +
-                              cell(dumped(ops, print_operator)) + " |");
+        traced.rows.push_back("| " + token + " | " + std::to_string(level) + " | " + happened(first) + " | " +
+                              cell(dumped(nums, print_operand)) + " | " + cell(dumped(ops, print_operator)) +
+                              " |");
     }
     traced.previous = next;
     traced.steps.clear();

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The speed layer's reading of a short text (speed.h): read whole, from a copy, on stacks whose
+// The fast form's reading of a short text (fast.h): read whole, from a copy, on stacks whose
 // first nodes are in the frame, with the loop inlined, so that the machine lives in that frame's
 // registers and is never copied. A reduction's failure, which the loop does not place, is placed
 // by reading back from where the loop stopped, rather than by a second reading of the whole text.
 #include <cstring>
 
-#include "readers.h"
-#include "scan.h"
-#include "sizes.h"
+#include "../llstack_storage.h"
+#include "../sizes.h"
+#include "fast.h"
+#include "machine.h"
 
 // Copies `n` bytes: up to 16 in two moves that may overlap, where a call of memcpy and its choice
 // of method cost about as much as the copy; more by memcpy.
@@ -60,7 +61,7 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     return 0; // never: the failing operator was read before the stop
 }
 
-// The frame holds the copy and the frame nodes: the function is out of line (readers.h).
+// The frame holds the copy and the frame nodes: the function is out of line (fast.h).
 [[gnu::noinline]] reading read_short(std::string_view text) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());

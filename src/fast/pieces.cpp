@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The plain path of the library call: the text read piece by piece through a window in the frame,
-// on stacks whose first nodes are in the frame too. A fast reading knows the place of the token in
+// The fast form's reading of any text (fast.h): piece by piece through a window in the frame, on
+// stacks whose first nodes are in the frame too. A first reading knows the place of the token in
 // hand; a reduction's failure is placed by a second, locating reading, which keeps the place of
 // every pending operator.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "readers.h"
-#include "scan.h"
-#include "sizes.h"
+#include "../llstack_storage.h"
+#include "../places.h"
+#include "../sizes.h"
+#include "fast.h"
+#include "machine.h"
 
 namespace {
 
@@ -21,49 +23,6 @@ struct piece_at {
         return offset + static_cast<size_t>(token - start);
     }
 };
-
-// The places of the pending operators, bottom first: the first frame_nodes in the reading's
-// frame, more in a heap block once they outgrow it.
-struct place_stack {
-    size_t *at; // `first`, or the heap block
-    size_t depth;
-    size_t capacity;
-    size_t first[frame_nodes];
-};
-
-void init_places(place_stack *places) {
-    places->at = places->first;
-    places->depth = 0;
-    places->capacity = frame_nodes;
-}
-
-void release_places(place_stack *places) {
-    if (places->at != places->first) {
-        free(places->at); // NOLINT(cppcoreguidelines-no-malloc): taken by malloc in grow_places
-    }
-}
-
-bool grow_places(place_stack *places) {
-    const size_t capacity = 2 * places->capacity;
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure, as for the nodes' blocks
-    auto *grown = static_cast<size_t *>(malloc(capacity * sizeof(size_t)));
-    if (grown == nullptr) {
-        return false;
-    }
-    memcpy(grown, places->at, places->depth * sizeof(size_t));
-    release_places(places);
-    places->at = grown;
-    places->capacity = capacity;
-    return true;
-}
-
-bool push_place(place_stack *places, size_t place) {
-    if (places->depth == places->capacity && !grow_places(places)) {
-        return false;
-    }
-    places->at[places->depth++] = place;
-    return true;
-}
 
 // The locating reading: the fast reading's place of the token in hand, and the places of the
 // pending operators, one of which a reduction's failure names.
@@ -79,14 +38,14 @@ struct locate_mode {
         return push_place(places, token == nullptr ? 0 : place(token));
     }
     void reduced() const {
-        places->depth--;
+        pop_place(places);
     }
     [[nodiscard]] size_t top_place() const {
-        return places->at[places->depth - 1];
+        return ::top_place(places);
     }
 };
 
-// The fast reading, which knows only where the piece in hand lies.
+// The first reading, which knows only where the piece in hand lies.
 struct fast_pieces : text_mode {
     piece_at piece; // cppcheck-suppress unusedStructMember ; read_pieces sets it and reads it
 };
@@ -247,8 +206,8 @@ void quote_in(reading *r, std::string_view text) {
     }
 }
 
-[[gnu::noinline]] reading read_plain(std::string_view first, std::string_view second,
-                                     copied_hook after_copy) {
+[[gnu::noinline]] reading read_pieces(std::string_view first, std::string_view second,
+                                      copied_hook after_copy) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};

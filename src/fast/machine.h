@@ -1,40 +1,39 @@
 // SPDX-License-Identifier: MIT
-// scan: the loop that both entries share, and the machine it runs on. Internal to the library.
+// machine: the fast form's loop, which its classic interface and its readings of the library call
+// share, and the machine it runs on. The plain form (../evaluate.cpp) says what the loop means;
+// this is the same evaluator tuned to the instruction, held to the plain one by the tests.
+// Internal to the library.
 //
-//   process, process_operator (process.cpp)      evaluate_text (readers.h)
-//     on the globals; cut tokens in place          on stacks of its own, reading a copy of the
-//                                                  text piece by piece; a failure of a reduction
-//                                                  is placed by reading the text again, keeping
-//                                                  the places of the pending operators
+//   fast_process (process.cpp)                    the readings (pieces.cpp, short_text.cpp)
+//     on the globals; cut tokens in place           on stacks of their own, a copy of the text,
+//                                                   a reduction's failure placed afterwards
 //              \                                  /
 //               scan_in_registers: the machine copied into locals, then
 //               scan_tokens: operand due / operator due, token by token
 //                 operands   push_plain_operand, push_operand
 //                 brackets   open_bracket, close_bracket
-//                 operators  take_operator -> reduce -> operate_in_loop (speed.h) -> step (operators.h)
+//                 operators  take_operator -> reduce -> operate_in_loop (orders.h)
 //               finish: the end marker reduces what is pending; the value is on top
 //
 // The loop is built for a mode (whether tokens are cut in place, and which places the reading
 // knows) and for whether reductions check for their operands. A failure: the step that meets it
 // records a `failure` where the machine points (fails_with) and returns false, and so does every
-// step above it. The entry then reads it: process prints its words and ends the process;
-// evaluate_text hands back its kind, words and place (failure.h).
+// step above it. The entry then reads it: fast_process prints its words and ends the process;
+// a reading hands back its kind, words and place (../failure.h).
 //
 // Everything here is static: each file that runs the loop has a copy of its own, and none of it
 // is a symbol of the library.
-#ifndef SCAN_H
-#define SCAN_H
+#ifndef FAST_MACHINE_H
+#define FAST_MACHINE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "failure.h"
-#include "llstack.h"
-#include "llstack_inline.h"
-#include "operators.h"
-#include "speed.h"
-#include "trace.h"
+#include "../failure.h"
+#include "../llstack.h"
+#include "held_stack.h"
+#include "orders.h"
 
 namespace { // NOLINT(cert-dcl59-cpp,google-build-namespaces): each entry's file keeps its own copy
 
@@ -62,8 +61,8 @@ struct process_mode {
     }
 };
 
-// The library call's fast reading keeps no places of the pending operators: a reduction's
-// failure is unplaced, for a locating reading to find.
+// The first reading of the library call keeps no places of the pending operators: a reduction's
+// failure is unplaced, for the reading to find afterwards.
 struct text_mode {
     static constexpr bool cuts = false;
     static bool pushed(const char * /*token*/) {
@@ -181,9 +180,10 @@ template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, ch
 
 // A ")" that closes more than was opened is fatal: below level 0 an operator would rank under the
 // end marker, never be reduced, and the run would end with a wrong value. So from level 0 the level
-// never goes negative; a caller of the classic interface may still set it below 0 itself.
+// never goes negative; a caller of the classic interface may still set it below 0 itself, and the
+// level never leaves 32 bits.
 template <typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
-    if (m.level == 0) [[unlikely]] {
+    if (m.level == 0 || m.level == INT32_MIN) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
     }
     m.level--;
@@ -281,7 +281,6 @@ EVALUATE_INLINE static bool reduce(machine &m, Mode &mode, const char *incoming)
         // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): see pop_held
         return fails_with(m, failed_reduction(mode, f, m.ops.top->data.op, left, right, incoming));
     }
-    trace_reduced(m.ops.top->data.op, left, right, result); // NOLINT(clang-analyzer-core.NonNullParamChecker)
     pop_held(m.nums);
     replace_top_held(m.nums, stack_data{.num = result});
     pop_held(m.ops);
@@ -315,12 +314,10 @@ EVALUATE_INLINE static bool take_operator(machine &m, Mode &mode, char symbol, o
     // The symbol and its kind are read again from the text where there is one, rather than kept
     // through the reductions, which want the registers.
     const char pushed = token == nullptr ? symbol : *token;
-    const stack_node *const below = m.ops.top;
     if (!push_held(m.op_home, m.ops, stack_data{.op = {pushed, static_cast<int32_t>(m.level)}}) ||
         !mode.pushed(token)) [[unlikely]] {
         return fails_with(m, failed_memory());
     }
-    trace_waits(m.ops.top->data.op, below);
     m.top_order = incoming;
     m.top_kind = token == nullptr ? kind : kind_of(pushed);
     return true;
@@ -344,7 +341,6 @@ operand_due:
     while (*p == ' ') {
         p++;
     }
-    trace_between(p, m.level, m.nums.top, m.ops.top);
     if (digit_value(*p) < 10) [[likely]] {
         if (!push_plain_operand(m, &p)) {
             return nullptr;
@@ -376,7 +372,6 @@ operator_due:
     while (*p == ' ') {
         p++;
     }
-    trace_between(p, m.level, m.nums.top, m.ops.top);
     {
         const op_kind kind = kind_of(*p);
         if (!is_operation(kind)) [[unlikely]] { // a bracket, the end, or an operator of no operation
@@ -430,7 +425,6 @@ template <typename Mode>
     if (!taken) {
         return false;
     }
-    trace_between(nullptr, m.level, m.nums.top, m.ops.top);
     if (m.nums.top == nullptr) {
         return fails_with(m, {.kind = fault::no_operand, .offset = end});
     }
@@ -449,4 +443,4 @@ template <typename Mode>
     return ok;
 }
 
-#endif
+#endif // FAST_MACHINE_H

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// fast: the fast form of the evaluator, its entries under the names by which the choice of form
+// (../forms.h) and the tests reach them. It is the plain form (../evaluate.cpp) tuned for speed:
+// the loop of machine.h, on the operator table's derivations in orders.h and the held stacks of
+// held_stack.h. Internal to the library.
+//
+//   fast_process   process, on the globals (process.cpp)
+//   read_short     a text of up to short_text bytes read whole, its copy in the frame and the loop
+//                  inlined there; a reduction's failure is placed by reading back from where the
+//                  loop stopped (short_text.cpp)
+//   read_pieces    any text, read piece by piece through a window in the frame; a reduction's
+//                  failure, which that reading cannot place, is placed by a locating reading
+//                  (pieces.cpp)
+//   read_located   the locating reading alone: the same pieces, keeping the place of every pending
+//                  operator
+// Each reading is out of line where it is defined: a frame that holds the window, a copy or frame
+// nodes must never be merged into another that holds them too, or the call's stack would grow by
+// both.
+#ifndef FAST_FAST_H
+#define FAST_FAST_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "../reading.h"
+#include "../sizes.h"
+
+int32_t fast_process(char *text);
+
+// Whether the short reading takes `text`.
+[[maybe_unused]] static bool is_short(std::string_view text) {
+    return text.size() <= short_text;
+}
+
+// A text that is_short takes, which its callers check.
+reading read_short(std::string_view text);
+
+// Called, for a test, after each piece's bytes are copied from the text and before the piece is
+// cut from them: the bytes copied are all that the reading sees of that piece.
+using copied_hook = void (*)(size_t start);
+
+// `first` read fast; a failure that this reading cannot place is placed by a locating reading of
+// `second`, which is `first` but for a test that makes them differ, as a caller that changes the
+// text during the call does. When the second reading does not fail as the first did, the first's
+// failure stands, at offset 0; when it runs out of heap, the call has.
+reading read_pieces(std::string_view first, std::string_view second, copied_hook after_copy = nullptr);
+
+reading read_located(std::string_view text);
+
+// Points the quoted token of a failed reading of `text`, if its failure has one, at its place in
+// `text`: the copy it was read from is gone.
+void quote_in(reading *r, std::string_view text);
+
+// The fast form's reading of any text: the short reading where it applies, else the pieces.
+[[maybe_unused]] static reading fast_reading(std::string_view text) {
+    if (is_short(text)) {
+        return read_short(text);
+    }
+    return read_pieces(text, text);
+}
+
+#endif
