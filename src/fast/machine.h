@@ -16,7 +16,8 @@
 //               finish: the end marker reduces what is pending; the value is on top
 //
 // The loop is built for a mode (whether tokens are cut in place, and which places the reading
-// knows) and for whether reductions check for their operands. A failure: the step that meets it
+// knows) and for whether it is `checked`: whether reductions check for their operands and the level
+// for its lower bound, which only stacks and a level set by hand need. A failure: the step that meets it
 // records a `failure` where the machine points (fails_with) and returns false, and so does every
 // step above it. The entry then reads it: fast_process prints its words and ends the process;
 // a reading hands back its kind, words and place (../failure.h).
@@ -180,10 +181,10 @@ template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, ch
 
 // A ")" that closes more than was opened is fatal: below level 0 an operator would rank under the
 // end marker, never be reduced, and the run would end with a wrong value. So from level 0 the level
-// never goes negative; a caller of the classic interface may still set it below 0 itself, and the
-// level never leaves 32 bits.
-template <typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
-    if (m.level == 0 || m.level == INT32_MIN) [[unlikely]] {
+// never goes negative. A caller of the classic interface may still set it below 0 itself; the loop
+// is then `checked`, and keeps the level within 32 bits.
+template <bool checked, typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
+    if (m.level == 0 || (checked && m.level == INT32_MIN)) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
     }
     m.level--;
@@ -359,7 +360,7 @@ operand_due:
         return p;
     }
     if (*p == ')') {
-        if (!close_bracket<Mode>(m, &p)) {
+        if (!close_bracket<checked, Mode>(m, &p)) {
             return nullptr;
         }
         goto operand_due;
@@ -376,7 +377,7 @@ operator_due:
         const op_kind kind = kind_of(*p);
         if (!is_operation(kind)) [[unlikely]] { // a bracket, the end, or an operator of no operation
             if (*p == ')') {
-                if (!close_bracket<Mode>(m, &p)) {
+                if (!close_bracket<checked, Mode>(m, &p)) {
                     return nullptr;
                 }
                 goto operator_due;

@@ -161,7 +161,8 @@ template <size_t... k>
                                                  std::index_sequence<k...> /*rows*/) {
     const int64_t results[] = {step(static_cast<op_kind>(k), left, right)...};
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows
-    return results[kind];
+    // An index of the array's own type: an index of the enumeration's makes the loop's code worse.
+    return results[static_cast<size_t>(kind)];
 }
 
 // A dividing operation's step, its own alone: a quotient costs more than a branch. In 32 bits

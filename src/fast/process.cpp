@@ -22,11 +22,11 @@
 }
 
 // The scan of `text`. Fresh state, and what an evaluation leaves, has operands that cover the
-// operators, and then the reductions need no check; stacks filled by hand may not. `*checked` says
-// which ran.
+// operators and a level of 0 or more, and then the loop needs no checks of its own for either;
+// stacks and a level set by hand may not. `*checked` says which ran.
 static char *scan_classic(machine &m, process_mode &mode, char *text, bool &expecting_operand,
                           bool *checked) {
-    if (operands_cover_operators(m.nums.top, m.ops.top)) {
+    if (m.level >= 0 && operands_cover_operators(m.nums.top, m.ops.top)) {
         *checked = false;
         return scan_in_registers<false>(m, mode, text, expecting_operand);
     }
