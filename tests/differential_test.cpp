@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,27 +103,31 @@ void render(std::mt19937_64 &random, node &n) {
 }
 
 // Walks the tree in the order of reduction; returns the fatal message of the first step that
-// fails, or "" with `value` set.
-std::string expected_ending(const oracle &shell, const node &n, int64_t &value) {
+// fails, or "" with `value` set; nothing when bash's answer for a step could not be read (which
+// has failed the test already).
+std::optional<std::string> expected_ending(const oracle &shell, const node &n, int64_t &value) {
     if (n.symbol == 0) {
         value = n.operand;
         return "";
     }
     int64_t left = 0;
     int64_t right = 0;
-    std::string message = expected_ending(shell, *n.left, left);
-    if (message.empty()) {
+    std::optional<std::string> message = expected_ending(shell, *n.left, left);
+    if (message && message->empty()) {
         message = expected_ending(shell, *n.right, right);
     }
-    if (!message.empty()) {
+    if (!message || !message->empty()) {
         return message;
     }
     const std::string step = std::to_string(left) + " " + n.symbol + " " + std::to_string(right);
-    const std::optional<int64_t> answer = ask(shell, n.text);
-    if (!answer) {
+    const answer answered = ask(shell, n.text);
+    if (answered.kind == answer_kind::unreadable) {
+        return std::nullopt;
+    }
+    if (answered.kind == answer_kind::division_by_zero) {
         return "Division by zero: " + step + " \n";
     }
-    value = *answer;
+    value = answered.value;
     if (value < INT32_MIN || value > INT32_MAX) {
         return "Overflow: " + step + " \n";
     }
@@ -152,7 +157,11 @@ void check_library(const std::string &text, const std::string &message, int64_t 
 
 void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
     int64_t value = 0;
-    std::string message = expected_ending(shell, tree, value);
+    const std::optional<std::string> expected = expected_ending(shell, tree, value);
+    if (!expected) {
+        return;
+    }
+    const std::string &message = *expected;
     check_library(text, message, value);
     if (message.empty()) {
         EXPECT_EQ(process_text(text), value);

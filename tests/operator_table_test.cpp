@@ -68,16 +68,20 @@ agreed by_descent(const std::string &text) {
 }
 
 // What bash makes of `text`, the evaluator's words where its 32 bits or a zero divisor stop it.
-// `step` is the one operation whose words those would be.
-agreed by_bash(const oracle &shell, const std::string &text, const std::string &step) {
-    const std::optional<int64_t> answer = ask(shell, text);
-    if (!answer) {
-        return {false, 0, "Division by zero: " + step};
+// `step` is the one operation whose words those would be. Nothing when bash's answer could not be
+// read, which has failed the test already.
+std::optional<agreed> by_bash(const oracle &shell, const std::string &text, const std::string &step) {
+    const answer answered = ask(shell, text);
+    if (answered.kind == answer_kind::unreadable) {
+        return std::nullopt;
     }
-    if (*answer < INT32_MIN || *answer > INT32_MAX) {
-        return {false, 0, "Overflow: " + step};
+    if (answered.kind == answer_kind::division_by_zero) {
+        return agreed{false, 0, "Division by zero: " + step};
     }
-    return {true, static_cast<int32_t>(*answer), ""};
+    if (answered.value < INT32_MIN || answered.value > INT32_MAX) {
+        return agreed{false, 0, "Overflow: " + step};
+    }
+    return agreed{true, static_cast<int32_t>(answered.value), ""};
 }
 
 void expect_agrees(const char *evaluator, const agreed &got, const std::string &text,
@@ -116,10 +120,13 @@ TEST(OperatorTable, EveryEvaluatorAgreesOnEveryOperatorAtTheEdges) {
         for (const int32_t left : edges) {
             for (const int32_t right : edges) {
                 const std::string text = std::to_string(left) + " " + op.symbol + " " + std::to_string(right);
-                const agreed expected = by_bash(shell, text, text);
-                expect_all_agree(text, expected);
+                const std::optional<agreed> expected = by_bash(shell, text, text);
+                if (!expected) {
+                    continue;
+                }
+                expect_all_agree(text, *expected);
                 expect_agrees("perform_operation", by_perform_operation(left, op.symbol, right), text,
-                              expected);
+                              *expected);
             }
         }
     }
@@ -137,7 +144,9 @@ TEST(OperatorTable, EveryEvaluatorRanksEveryPairOfOperatorsAsTheTable) {
             EXPECT_EQ(oracle_precedence(first.symbol) < oracle_precedence(second.symbol),
                       first.rank < second.rank)
                 << "the shell oracle's precedence orders them otherwise than the ranks";
-            expect_all_agree(text, by_bash(shell, text, "?"));
+            if (const std::optional<agreed> expected = by_bash(shell, text, "?")) {
+                expect_all_agree(text, *expected);
+            }
         }
     }
     stop_oracle(shell);

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 // ORDER OPERATORS: the operators the oracle knows, with the precedence bash gives them.
@@ -24,8 +23,10 @@ inline constexpr oracle_operator oracle_operators[] = {{'+', 1}, {'-', 1}, {'*',
 // The precedence of `symbol`, or 0 when the oracle does not know it.
 int oracle_precedence(char symbol);
 
-// A bash process that answers one arithmetic expansion per line. The texts must hold only digits,
-// signs, brackets, spaces and operators, so that nothing in them reaches the shell as a command.
+// A bash process that answers one arithmetic expansion per line, in the C locale whatever the
+// tests' own environment, so that its words are the ones read here. The texts must hold only
+// digits, signs, brackets, spaces and operators, so that nothing in them reaches the shell as a
+// command.
 struct oracle {
     pid_t pid;
     FILE *to;
@@ -34,8 +35,16 @@ struct oracle {
 
 oracle start_oracle();
 
-// The value of `text`, or nothing when bash meets an error in it: a zero divisor.
-std::optional<int64_t> ask(const oracle &shell, const std::string &text);
+// What bash made of a text: its value, its error for a zero divisor, or a line that is neither.
+enum class answer_kind { value, division_by_zero, unreadable };
+struct answer {
+    answer_kind kind;
+    int64_t value; // for answer_kind::value alone
+};
+
+// bash's answer for `text`. An unreadable one has already failed the running test, with the text
+// and the line that bash wrote; the caller only leaves the text unchecked.
+answer ask(const oracle &shell, const std::string &text);
 
 void stop_oracle(const oracle &shell);
 
