@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Differential libFuzzer target: each input is evaluated by `process` on fresh state, by
-// `evaluate_text` and by each of its readings alone (src/readers.h: the speed layer's and the plain
-// path's), and by the independent vector evaluator in support/reference.h, which shares no code
-// with the evaluator, and all endings must agree: for `process`, the same value, or the same
-// message bytes on standard output with the same exit status, or the stack's assertion in the same
-// operation; for the library call, the same value, or the kind, words and offset that the
-// reference's ending stands for, and no heap kept after it. The plain path is also given the input
-// changed by a byte for its second reading, as a caller's write during the call would change it.
-// Any difference, and any crash or sanitizer report, is a finding.
+// Differential libFuzzer target: each input is evaluated by `process` on fresh state by each form of
+// the evaluator (src/forms.h: the plain form and the fast form), by `evaluate_text` and by each
+// reading of each form alone, by the C interface, and by the independent vector evaluator in
+// support/reference.h, which shares no code with the evaluator, and all endings must agree: for
+// `process`, the same value, or the same message bytes on standard output with the same exit
+// status, or the stack's assertion in the same operation; for the library call, the same value, or
+// the kind, words and offset that the reference's ending stands for, and no heap kept after it. The
+// fast form's pieces are also given the input changed by a byte for their second reading, as a
+// caller's write during the call would change it. Any difference, and any crash or sanitizer report,
+// is a finding.
 //
 // The fuzz preset builds the library with a window of 16 bytes (EVALUATE_WINDOW_TOKEN, 2048 as
-// shipped), so that `evaluate_text` reads a short input in many pieces: places, the state of the
+// shipped), so that the fast form reads a short input in many pieces: places, the state of the
 // scan and the failing token's bytes must carry across the pieces' boundaries, which an input of
 // one piece never tests. The check after the includes keeps the window small.
 //
@@ -34,6 +35,7 @@
 #include "heap.h"
 #include "reference.h"
 
+static_assert(speed_layer, "the fuzz target compares the two forms: its build has the fast form too");
 #if !defined(EVALUATE_WINDOW_TOKEN) || EVALUATE_WINDOW_TOKEN > 64
 #error "the fuzz build reads evaluate_text's text through a window of a few bytes: see the fuzz preset"
 #endif
@@ -102,7 +104,7 @@ ending observed(int jumped, int32_t value, const std::string &out) {
             "assertion " + failed_condition + " in " + failed_function + " after " + out, ""};
 }
 
-ending run_process(char *text) {
+ending run_process(form way, char *text) {
     reset_state();
     char *captured = nullptr;
     size_t captured_size = 0;
@@ -113,7 +115,7 @@ ending run_process(char *text) {
     const int jumped = setjmp(fatal_ending);
     if (jumped == 0) {
         in_process = true;
-        value = process(text);
+        process_by(way, text, &value);
         in_process = false;
     }
     fclose(stdout);
@@ -137,46 +139,6 @@ std::string describe(const ending &e) {
 
 bool same(const ending &a, const ending &b) {
     return a.kind == b.kind && a.value == b.value && a.message == b.message && a.operation == b.operation;
-}
-
-// The kind of error that an ending of the reference stands for.
-eval_error kind_of(const ending &e) {
-    if (e.kind == ending_kind::value) {
-        return eval_error::none;
-    }
-    if (e.kind == ending_kind::assertion) {
-        return eval_error::missing_operand;
-    }
-    const struct {
-        const char *prefix;
-        eval_error kind;
-    } kinds[] = {
-        {"You should never have come here, ", eval_error::unknown_operator},
-        {"Sir, you have a bug, ", eval_error::unknown_operator},
-        {"Bracket level out of range: ", eval_error::bracket_out_of_range},
-        {"Division by zero: ", eval_error::division_by_zero},
-        {"Overflow: ", eval_error::overflow},
-        {"Operand out of range: ", eval_error::operand_out_of_range},
-    };
-    for (const auto &k : kinds) {
-        if (e.message.rfind(k.prefix, 0) == 0) {
-            return k.kind;
-        }
-    }
-    return eval_error::out_of_memory; // no message of the reference's: never equal
-}
-
-// What evaluate_text must hand back for the reference's ending.
-evaluation expected_evaluation(const ending &e) {
-    switch (e.kind) {
-    case ending_kind::value:
-        return {e.value, eval_error::none, 0, ""};
-    case ending_kind::message:
-        return {0, kind_of(e), e.offset, e.message.substr(0, e.message.size() - 2)}; // less " \n"
-    case ending_kind::assertion:
-        return {0, eval_error::missing_operand, e.offset, "Missing operand"};
-    }
-    return {};
 }
 
 vector_stacks reference_stacks;
@@ -222,8 +184,7 @@ evaluation expected_of_two(const ending &first, const evaluation &wanted, std::s
         return wanted;
     }
     second.push_back('\0');
-    const evaluation again =
-        expected_evaluation(vector_evaluate_with_place(&reference_stacks, second.data()));
+    const evaluation again = as_evaluation(vector_evaluate_with_place(&reference_stacks, second.data()));
     evaluation result = wanted;
     result.offset = again.error == wanted.error && again.message == wanted.message ? again.offset : 0;
     return result;
@@ -238,16 +199,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     text.push_back('\0');
     std::vector<char> copy = text;
     const ending expected = vector_evaluate_with_place(&reference_stacks, copy.data());
-    const ending actual = run_process(text.data());
-    if (!same(actual, expected)) {
-        fprintf(stderr, "process: %s\nreference: %s\n", describe(actual).c_str(), describe(expected).c_str());
-        abort();
+    const struct {
+        form way;
+        const char *name;
+    } forms[] = {{form::plain, "process, the plain form"}, {form::fast, "process, the fast form"}};
+    for (const auto &f : forms) {
+        std::vector<char> split = text; // each form splits its own copy
+        const ending actual = run_process(f.way, split.data());
+        if (!same(actual, expected)) {
+            fprintf(stderr, "%s: %s\nreference: %s\n", f.name, describe(actual).c_str(),
+                    describe(expected).c_str());
+            abort();
+        }
     }
     // Straight from libFuzzer's buffer, of exactly the input's size: a read past it is reported.
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes are the text
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    const evaluation wanted = expected_evaluation(expected);
-    // The library call, and each of its readings alone: the speed layer's and the plain path's.
+    const evaluation wanted = as_evaluation(expected);
+    // The library call, and each reading of each form alone.
     expect_reading(
         "evaluate_text", [&] { return evaluate_text(input); }, wanted);
     const struct {

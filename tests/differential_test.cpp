@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Random well-formed texts checked against bash's own arithmetic expansion (shell_oracle.h), which
-// shares no code with the evaluator, over the operators it knows: by process, by evaluate_text and
-// by the C interface.
+// shares no code with the evaluator, over the operators it knows: by process by each form, and by
+// every reading of the library call (readings.h).
 // bash is asked for the value of every operation's subtext, in the order the evaluator reduces
 // them (post-order), so a step that leaves 32 bits or divides by zero is found where it happens.
 #include <sys/wait.h>
@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "evaluate.h"
-#include "evaluator.h"
+#include "readings.h"
 #include "shell_oracle.h"
 #include "support.h"
 
@@ -139,20 +139,18 @@ struct tally {
     int messages = 0;
 };
 
-// Evaluates one text as the oracle predicts it ends: in-process for a value, in a child for a
-// fatal message.
-// The library call's words are the message less its line's end; its C interface's, the same.
+// Every reading of the library call hands back the value, or the words: the message less its
+// line's end.
 void check_library(const std::string &text, const std::string &message, int64_t value) {
     const std::string words = message.empty() ? "" : message.substr(0, message.size() - 2);
     const int32_t handed_value = message.empty() ? static_cast<int32_t>(value) : 0;
-    const evaluation handed_back = evaluate_text(text);
-    EXPECT_EQ(handed_back.message, words);
-    EXPECT_EQ(handed_back.value, handed_value);
-    char c_words[128];
-    evaluator_ending ending{};
-    evaluator_evaluate(text.data(), text.size(), &ending, c_words, sizeof c_words);
-    EXPECT_EQ(std::string(c_words), words);
-    EXPECT_EQ(ending.value, handed_value);
+    for (const reading_way &way : reading_ways()) {
+        if (text.size() <= way.longest) {
+            const evaluation handed_back = way.read(text);
+            EXPECT_EQ(handed_back.message, words) << way.name;
+            EXPECT_EQ(handed_back.value, handed_value) << way.name;
+        }
+    }
 }
 
 void check_text(const oracle &shell, const node &tree, const std::string &text, tally &seen) {
@@ -163,13 +161,15 @@ void check_text(const oracle &shell, const node &tree, const std::string &text, 
     }
     const std::string &message = *expected;
     check_library(text, message, value);
-    if (message.empty()) {
-        EXPECT_EQ(process_text(text), value);
-        seen.values++;
-        return;
+    for (const classic_way &way : classic_ways()) {
+        SCOPED_TRACE(way.name);
+        if (message.empty()) {
+            EXPECT_EQ(process_by_way(way, text), value);
+        } else {
+            expect_ending(process_by_way_in_child(way, text), message, "", 1);
+        }
     }
-    expect_ending(process_in_child(text), message, "", 1);
-    seen.messages++;
+    (message.empty() ? seen.values : seen.messages)++;
 }
 
 TEST(Differential, AgreesWithShellArithmetic) {

@@ -16,6 +16,7 @@
 #include "descent.h"
 #include "evaluate.h"
 #include "operators.h"
+#include "readings.h"
 #include "reference.h"
 #include "shell_oracle.h"
 #include "support.h"
@@ -43,15 +44,6 @@ agreed to_agreed(const outcome &run) {
         return {true, std::stoi(run.out), ""};
     }
     return {false, 0, run.out.size() >= 2 ? run.out.substr(0, run.out.size() - 2) : run.out};
-}
-
-agreed by_process(const std::string &text) {
-    return to_agreed(process_in_child(text));
-}
-
-agreed by_evaluate_text(const std::string &text) {
-    const evaluation e = evaluate_text(text);
-    return {e.error == eval_error::none, e.value, e.message};
 }
 
 agreed by_reference(const std::string &text) {
@@ -90,17 +82,17 @@ void expect_agrees(const char *evaluator, const agreed &got, const std::string &
                                  << "\", where bash says " << shown(expected);
 }
 
+// Process by each form, every reading of the library call, and the evaluators of support/.
 void expect_all_agree(const std::string &text, const agreed &expected) {
-    const struct {
-        const char *evaluator;
-        agreed (*evaluate)(const std::string &);
-    } evaluators[] = {{"process", by_process},
-                      {"evaluate_text", by_evaluate_text},
-                      {"the vector reference (support/reference.cpp)", by_reference},
-                      {"the recursive descent (support/descent.cpp)", by_descent}};
-    for (const auto &e : evaluators) {
-        expect_agrees(e.evaluator, e.evaluate(text), text, expected);
+    for (const classic_way &way : classic_ways()) {
+        expect_agrees(way.name, to_agreed(process_by_way_in_child(way, text)), text, expected);
     }
+    for (const reading_way &way : reading_ways()) {
+        const evaluation e = way.read(text);
+        expect_agrees(way.name, {e.error == eval_error::none, e.value, e.message}, text, expected);
+    }
+    expect_agrees("the vector reference (support/reference.cpp)", by_reference(text), text, expected);
+    expect_agrees("the recursive descent (support/descent.cpp)", by_descent(text), text, expected);
 }
 
 // The classic interface's own step, which the loop's faster steps stand beside: one operation,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "operators.h"
+#include "readings.h"
 #include "reference.h"
 #include "support.h"
 
@@ -132,30 +133,43 @@ std::string unlike_reference(const outcome &run, const ending &expected) {
     return same ? "" : "the reference gives " + wanted + "; process: " + described(run);
 }
 
-// The run ends in a defined way, and in the same one as the reference.
+// The run by each form ends in a defined way, and in the same one as the reference.
 void expect_defined_ending(const std::string &text) {
-    const outcome run = process_in_child(text);
-    EXPECT_EQ(undefined_ending(run), "");
-    EXPECT_EQ(unlike_reference(run, reference_ending(text)), "");
+    const ending expected = reference_ending(text);
+    for (const classic_way &way : classic_ways()) {
+        const outcome run = process_by_way_in_child(way, text);
+        EXPECT_EQ(undefined_ending(run), "") << way.name;
+        EXPECT_EQ(unlike_reference(run, expected), "") << way.name;
+    }
 }
 
-// Pieces that malformed text is made of: operators the evaluator knows and does not, brackets on
-// their own and glued to operands, the end marker, signs without digits, digits past 32 bits,
-// other white space, bytes outside ASCII, runs of spaces.
-const char *const pieces[] = {
-    "1",     "0",   "-7",  "+3",  "2147483647", "-2147483648", "2147483648", "99999999999999999999",
-    "12abc", "+",   "-",   "*",   "/",          "%",           "^",          "$",
-    "@",     "(",   ")",   "((",  "))",         "(3",          "4)",         "(-",
-    "\t",    "\t9", "\n",  "\r(", "\xff",       "\x80*",       "x",          " ",
-    "   ",   "-0",  "--5",
-};
+// Pieces that malformed text is made of: the operators of the table and symbols it does not know,
+// brackets on their own and glued to operands, the end marker, signs without digits, digits past
+// 32 bits, other white space, bytes outside ASCII, runs of spaces.
+const std::vector<std::string> &pieces() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> made = {
+            "1",     "0",  "-7",  "+3", "2147483647", "-2147483648", "2147483648", "99999999999999999999",
+            "12abc", "$",  "(",   ")",  "((",         "))",          "(3",         "4)",
+            "(-",    "\t", "\t9", "\n", "\r(",        "\xff",        "\x80*",      " ",
+            "   ",   "-0", "--5"};
+        for (const operation &op : operations) {
+            made.emplace_back(1, op.symbol);
+        }
+        for (size_t n = 0; n < 4; n++) {
+            made.emplace_back(1, unknown_symbol(n));
+        }
+        return made;
+    }();
+    return all;
+}
 
 std::string random_text(std::mt19937_64 &random) {
-    std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<size_t> piece(0, pieces().size() - 1);
     std::uniform_int_distribution<int> length(0, 24);
     std::string text;
     for (int n = length(random); n > 0; n--) {
-        text += pieces[piece(random)];
+        text += pieces()[piece(random)];
         if (random() % 4 != 0) {
             text += ' ';
         }
@@ -196,7 +210,7 @@ TEST(Sweep, ExtremeShapesEndInADefinedWay) {
         {"10 MB operand", repeat("9", 10000000)},
         {"10 MB of zeros", repeat("0", 10000000) + "7 + 1"},
         {"10 MB of brackets glued together", repeat("(", 10000000) + " 1"},
-        {"10 MB of unknown operators", "1" + repeat(" % 1", 2500000)},
+        {"10 MB of unknown operators", "1" + repeat(std::string(" ") + unknown_symbol() + " 1", 2500000)},
         {"10 MB of end markers", "1" + repeat(" $ 1", 2500000)},
     };
     for (const auto &c : cases) {
@@ -207,8 +221,11 @@ TEST(Sweep, ExtremeShapesEndInADefinedWay) {
 
 TEST(Sweep, DeepWellFormedTextKeepsItsValue) {
     const size_t deep = 100000;
-    EXPECT_EQ(process_text(nested_sum(deep)), 100001);
-    EXPECT_EQ(process_text(repeat("( ", deep) + "6 / 3" + repeat(" )", deep) + " * 2"), 4);
+    for (const classic_way &way : classic_ways()) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EQ(process_by_way(way, nested_sum(deep)), 100001);
+        EXPECT_EQ(process_by_way(way, repeat("( ", deep) + "6 / 3" + repeat(" )", deep) + " * 2"), 4);
+    }
 }
 
 } // namespace
