@@ -2,8 +2,8 @@
 # What `cmake --install` puts in place, in two components, so that packagers can split them:
 #   runtime:     the program and its man page, the shared library (when built), the documents;
 #   development: the headers, the static archive, the shared library's link name, the CMake
-#                package (evaluateConfig.cmake, its version file and exported targets) and the
-#                pkg-config file.
+#                package (evaluateConfig.cmake, its version file and exported targets), the
+#                pkg-config file and the calls' manual page.
 # Included only at the top level, or when a parent project sets EVALUATE_INSTALL.
 include(CMakePackageConfigHelpers)
 
@@ -44,12 +44,28 @@ install(FILES "${PROJECT_BINARY_DIR}/evaluate.pc" DESTINATION ${CMAKE_INSTALL_LI
 
 install(FILES LICENSE README.md DESTINATION ${doc_dir} COMPONENT runtime)
 
+# The man pages carry the project's version, and are installed compressed, as Debian wants:
+# gzip -n keeps the name and time out of the file, so that the package builds the same twice.
+find_program(GZIP gzip REQUIRED)
+
+# The calls' page, evaluator_evaluate(3), for those who write against the headers. It describes
+# the other calls too, and each of their names is a link to it, so that man finds it by any of them.
+set(calls_page "${PROJECT_BINARY_DIR}/doc/evaluator_evaluate.3")
+configure_file(doc/evaluator_evaluate.3.in "${calls_page}" @ONLY)
+add_custom_command(OUTPUT "${calls_page}.gz"
+                   COMMAND ${GZIP} -9nkf "${calls_page}"
+                   DEPENDS "${calls_page}" VERBATIM)
+add_custom_target(evaluate_calls_page ALL DEPENDS "${calls_page}.gz")
+install(FILES "${calls_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
+foreach(call evaluate_text evaluator_kind_name evaluator_version)
+  file(CREATE_LINK evaluator_evaluate.3.gz "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" SYMBOLIC)
+  install(FILES "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+          COMPONENT development)
+endforeach()
+
 if(TARGET evaluate_program)
   install(TARGETS evaluate_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 
-  # The man page carries the project's version, and is installed compressed, as Debian wants:
-  # gzip -n keeps the name and time out of the file, so that the package builds the same twice.
-  find_program(GZIP gzip REQUIRED)
   set(man_page "${PROJECT_BINARY_DIR}/doc/evaluate.1")
   configure_file(doc/evaluate.1.in "${man_page}" @ONLY)
   add_custom_command(OUTPUT "${man_page}.gz"

@@ -47,11 +47,30 @@ int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending
     return e.kind;
 }
 
-// The build gives the project's version; a compile outside it has none to give.
-#ifndef EVALUATE_VERSION
-#define EVALUATE_VERSION "unknown" // NOLINT(cppcoreguidelines-macro-usage): the build's
-#endif
-
 const char *evaluator_version() {
-    return EVALUATE_VERSION;
+    return EVALUATOR_VERSION_STRING;
+}
+
+// One case for each kind and no default, so that a kind added to eval_error without a name here
+// fails the build (-Wswitch, an error in the strict builds).
+const char *evaluator_kind_name(int kind) {
+    switch (static_cast<eval_error>(kind)) {
+    case eval_error::none:
+        return "value";
+    case eval_error::unknown_operator:
+        return "unknown_operator";
+    case eval_error::bracket_out_of_range:
+        return "bracket_out_of_range";
+    case eval_error::division_by_zero:
+        return "division_by_zero";
+    case eval_error::overflow:
+        return "overflow";
+    case eval_error::operand_out_of_range:
+        return "operand_out_of_range";
+    case eval_error::missing_operand:
+        return "missing_operand";
+    case eval_error::out_of_memory:
+        return "out_of_memory";
+    }
+    return "unknown";
 }

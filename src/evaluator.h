@@ -2,8 +2,28 @@
 /* evaluator: the library call for every language, as C: valid C99 and C++ alike, with names of
    the library's own prefix, evaluator_, and no type of the C++ standard library, so that C, a C++
    program of either std::string ABI, Python's ctypes or any other foreign-function interface can
-   call it. It reads a text as evaluate_text does (<evaluate/evaluate.h> tells how) and ends as it
-   does, byte for byte. */
+   call it. It reads a text as evaluate_text does and ends as it does, byte for byte.
+
+   How a text is read (tokens separated by spaces alone, an operand read as atoi reads it, an
+   operator by its first byte, the brackets, the operators and their ranks, and which token an
+   error's offset names) is in the manual page evaluator_evaluate(3), installed with this header;
+   it is written for C and needs no C++ header.
+
+   Bytes and offsets: a text is bytes, read as bytes in no encoding and no locale. An offset counts
+   bytes from the text's first byte. The words are the library's own ASCII but where they quote
+   the text: an operand out of range is quoted whole, an unknown operator or a bracket by its one
+   byte. So they may hold any byte but a zero byte, which ends a text and so ends every token;
+   they are UTF-8 only as far as the quoted bytes are, and an operator's one byte may be the first
+   byte of a character of several, which is no UTF-8 on its own.
+
+   A null text: `text` may be null when `length` is 0. That is the empty text, which has no
+   operand: EVALUATOR_MISSING_OPERAND at offset 0.
+
+   Lifetimes and pointers: evaluator_evaluate keeps no pointer to the text, the ending or the
+   words once it returns, and changes nothing but `*ending` and the words' buffer; the caller may
+   free or reuse all three at once. The string of evaluator_version() and those of
+   evaluator_kind_name() are static: they live as long as the library is loaded, and are never
+   to be freed or written. */
 #ifndef EVALUATOR_H
 #define EVALUATOR_H
 
@@ -12,11 +32,22 @@
 
 #include "evaluate_export.h"
 
+/* The version of this header, for the compile time: a program that needs a call of a later
+   version tests for it with #if. evaluator_version() gives the library's at run time. */
+/* NOLINTBEGIN(cppcoreguidelines-macro-usage): a C header's numbers, for #if */
+#define EVALUATOR_VERSION_MAJOR 1
+#define EVALUATOR_VERSION_MINOR 2
+#define EVALUATOR_VERSION_PATCH 0
+#define EVALUATOR_VERSION_STRING "1.2.0"
+/* NOLINTEND(cppcoreguidelines-macro-usage) */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* How an evaluation ended: these numbers stay as they are in every version of the library. */
+/* How an evaluation ended: these numbers stay as they are in every version of the library. A later
+   version may add kinds, under numbers of their own; evaluator_kind_name names every kind that
+   the library loaded knows. */
 enum evaluator_kind {
     EVALUATOR_VALUE = 0,
     EVALUATOR_UNKNOWN_OPERATOR = 1,     /* an operator character that is none of the operators */
@@ -41,14 +72,26 @@ struct evaluator_ending {
    words: what went wrong, in words, empty for a value. The words are written to `words`, a buffer
    of `words_size` bytes, as snprintf writes: all of them and a zero byte when they fit, else as
    many as fit before the zero byte, and words_length tells how many a buffer needs, less one.
-   `words` may be null when `words_size` is 0, and `ending` may be null. It never ends the process,
-   writes nothing else and takes no heap for the words; it takes the heap on the terms of
-   evaluate_text, and shares no state: any number of threads may call it at once. */
+   `words` may be null when `words_size` is 0, and `ending` may be null.
+   It never ends the process or throws, and writes nothing but `*ending` and the words. It takes no
+   heap for the words, and none at all while each of its two stacks, operands and pending
+   operators, holds at most 64 elements at once and no token is longer than 2048 bytes; what it
+   takes beyond that it gives back before it returns, and a heap that runs out ends the call in
+   EVALUATOR_OUT_OF_MEMORY at offset 0. It runs on a stack of 8 KiB, a small thread's or a
+   coroutine's, and shares no state: any number of threads may call it at once. */
 EVALUATE_API int evaluator_evaluate(const char *text, size_t length, struct evaluator_ending *ending,
                                     char *words, size_t words_size);
 
-/* The library's version, "1.1.0" say: major.minor.patch, where the major is the SONAME's. */
+/* The library's version, "1.2.0" say: major.minor.patch, where the major is the SONAME's. It is
+   that of the library loaded at run time, which may be newer than the header a program was built
+   with (EVALUATOR_VERSION_STRING). */
 EVALUATE_API const char *evaluator_version(void);
+
+/* The name of a kind of ending, as enum evaluator_kind names it but lower case and without the
+   prefix: "value" for EVALUATOR_VALUE, "division_by_zero" for EVALUATOR_DIVISION_BY_ZERO, and so
+   on; "unknown" for any other number, negative ones included. Never null; a static string. Since
+   1.2.0. */
+EVALUATE_API const char *evaluator_kind_name(int kind);
 
 #ifdef __cplusplus
 }

@@ -193,21 +193,31 @@ TEST(EvaluateText, ManyCallsKeepNoMemory) {
     EXPECT_LE(heap_in_use(), before + 4096);
 }
 
-// The header's promises name the sizes that the library holds to. Its lines are joined, so that a
-// sentence reads as one, whichever line it breaks on.
-TEST(EvaluateText, HeaderStatesTheSizesItHoldsTo) {
-    std::ifstream file(EVALUATE_HEADER);
-    std::string header;
-    ASSERT_TRUE(file.is_open()) << EVALUATE_HEADER;
+// The file at `path` as one line: its lines joined, each without the comment marks that begin it,
+// so that a sentence reads as one, whichever line it breaks on.
+std::string joined_lines(const char *path) {
+    std::ifstream file(path);
+    EXPECT_TRUE(file.is_open()) << path;
+    std::string text;
     for (std::string line; std::getline(file, line);) {
         const size_t words = line.find_first_not_of("/ ");
-        header += words == std::string::npos ? "" : line.substr(words) + " ";
+        text += words == std::string::npos ? "" : line.substr(words) + " ";
     }
-    for (const std::string &promise : {"holds at most " + std::to_string(frame_nodes) + " elements at once",
-                                       "no token is longer than " + std::to_string(window_token) + " bytes",
-                                       "runs on a stack of " + std::to_string(call_stack / 1024) + " KiB"}) {
-        EXPECT_EQ(call_stack % 1024, 0U) << "the stack is stated in whole KiB";
-        EXPECT_NE(header.find(promise), std::string::npos) << "evaluate.h does not say \"" << promise << "\"";
+    return text;
+}
+
+// The promises of both headers and of the calls' manual page name the sizes that the library holds
+// to.
+TEST(EvaluateText, HeadersStateTheSizesTheyHoldTo) {
+    EXPECT_EQ(call_stack % 1024, 0U) << "the stack is stated in whole KiB";
+    for (const char *path : {EVALUATE_HEADER, EVALUATE_C_HEADER, EVALUATE_CALLS_PAGE}) {
+        const std::string text = joined_lines(path);
+        for (const std::string &promise :
+             {"holds at most " + std::to_string(frame_nodes) + " elements at once",
+              "no token is longer than " + std::to_string(window_token) + " bytes",
+              "runs on a stack of " + std::to_string(call_stack / 1024) + " KiB"}) {
+            EXPECT_NE(text.find(promise), std::string::npos) << path << " does not say \"" << promise << "\"";
+        }
     }
 }
 

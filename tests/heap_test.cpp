@@ -36,42 +36,6 @@ class Heap : public testing::Test {
     }
 };
 
-// An ending as one call by a way of reading handed it back, held without a byte of heap of the
-// test's own, so that the heap counted around the call is the library's alone.
-struct seen_ending {
-    int kind = 0;
-    int32_t value = 0;
-    size_t offset = 0;
-    size_t words_length = 0;
-    char words[160] = {};
-};
-
-seen_ending call(const reading_way &way, const std::string &text) {
-    seen_ending seen;
-    if (way.by_c_interface) {
-        evaluator_ending ending{};
-        seen.kind = evaluator_evaluate(text.data(), text.size(), &ending, seen.words, sizeof seen.words);
-        seen.value = ending.value;
-        seen.offset = ending.offset;
-        seen.words_length = ending.words_length;
-        return seen;
-    }
-    const evaluation result = way.read(text);
-    seen.kind = static_cast<int>(result.error);
-    seen.value = result.value;
-    seen.offset = result.offset;
-    seen.words_length = result.message.size();
-    snprintf(seen.words, sizeof seen.words, "%s", result.message.c_str());
-    return seen;
-}
-
-std::string shown(const seen_ending &s) {
-    char line[256];
-    snprintf(line, sizeof line, "kind %d, value %d, offset %zu, \"%s\" of %zu", s.kind, s.value, s.offset,
-             s.words, s.words_length);
-    return line;
-}
-
 const seen_ending &exhausted_heap() {
     static const seen_ending exhausted = [] {
         seen_ending s;
@@ -100,7 +64,7 @@ TEST_F(Heap, NoneWhileTheStacksFitTheFrameButForTheWords) {
             SCOPED_TRACE(std::string(way.name) + ", " + c.name);
             const int64_t blocks = live_blocks();
             const uint64_t calls = allocation_calls();
-            const seen_ending seen = call(way, c.text);
+            const seen_ending seen = call_by(way, c.text);
             const uint64_t taken = allocation_calls() - calls;
             EXPECT_EQ(live_blocks(), blocks) << "blocks kept";
             const uint64_t words = words_allocations(way, seen);
@@ -137,7 +101,7 @@ TEST_F(Heap, ALongTokenTakesHeapForItselfNotForWhatFollows) {
                 SCOPED_TRACE(std::string(way.name) + ", a token of " + std::to_string(length) +
                              " bytes, then " + c.after);
                 forget_requests();
-                const seen_ending seen = call(way, c.text);
+                const seen_ending seen = call_by(way, c.text);
                 EXPECT_EQ(seen.kind, 0) << shown(seen);
                 EXPECT_EQ(seen.value, c.value);
                 EXPECT_LE(largest_request(), 2 * (length + 1));
@@ -180,10 +144,10 @@ TEST_F(Heap, NoByteBeyondTheBlocksItTakesIsTouched) {
             }
             SCOPED_TRACE(std::string(way.name) + ", " + std::to_string(text.size()) +
                          " bytes: " + testing::PrintToString(text.substr(0, 24)));
-            const std::string expected = shown(call(way, text));
+            const std::string expected = shown(call_by(way, text));
             const outcome run = run_in_child([&] {
                 end_blocks_at_guard_pages(true);
-                const seen_ending seen = call(way, text);
+                const seen_ending seen = call_by(way, text);
                 end_blocks_at_guard_pages(false);
                 printf("%s", shown(seen).c_str());
             });
@@ -200,7 +164,7 @@ void print_call_failing_from(const reading_way &way, const std::string &text, co
                              uint64_t k) {
     const int64_t blocks = live_blocks();
     fail_allocations_from(k);
-    const seen_ending seen = call(way, text);
+    const seen_ending seen = call_by(way, text);
     allow_allocations();
     const int64_t kept = live_blocks() - blocks;
     const std::string ending = shown(seen);
@@ -208,7 +172,7 @@ void print_call_failing_from(const reading_way &way, const std::string &text, co
                       : ending == shown(exhausted_heap()) ? "out of memory"
                                                           : nullptr;
     printf("%s, %lld blocks kept, then %s", how != nullptr ? how : ending.c_str(),
-           static_cast<long long>(kept), shown(call(way, text)) == own ? "its ending" : "another");
+           static_cast<long long>(kept), shown(call_by(way, text)) == own ? "its ending" : "another");
 }
 
 // Every k up to one past the call's allocations: the last run fails none of them, and the first
@@ -216,7 +180,7 @@ void print_call_failing_from(const reading_way &way, const std::string &text, co
 // next call working. The end of the process is no ending for a call that promises never to end it.
 void expect_every_run_failing(const reading_way &way, const heap_case &c) {
     const uint64_t calls = allocation_calls();
-    const seen_ending expected = call(way, c.text);
+    const seen_ending expected = call_by(way, c.text);
     const uint64_t total = allocation_calls() - calls;
     ASSERT_EQ(expected.kind, static_cast<int>(c.error)) << shown(expected);
     ASSERT_EQ(expected.offset, c.offset) << shown(expected);
@@ -277,7 +241,8 @@ TEST_F(Heap, AnExhaustedAddressSpaceEndsTheClassicInterfaceAndIsHandedBack) {
             SCOPED_TRACE(std::string(way.name) +
                          (text == &unclosed ? ", unclosed levels" : ", a long operand"));
             const outcome run = with_little_heap([&] {
-                printf("%s|%s", shown(call(way, *text)).c_str(), shown(call(way, "2 * ( 3 + 4 )")).c_str());
+                printf("%s|%s", shown(call_by(way, *text)).c_str(),
+                       shown(call_by(way, "2 * ( 3 + 4 )")).c_str());
             });
             seen_ending fourteen;
             fourteen.value = 14;

@@ -97,6 +97,32 @@ void expect_every_reading_apart(std::string_view text, const evaluation &expecte
                              << ": " << run.err;
 }
 
+seen_ending call_by(const reading_way &way, const std::string &text) {
+    seen_ending seen;
+    if (way.by_c_interface) {
+        evaluator_ending ending{};
+        seen.kind = evaluator_evaluate(text.data(), text.size(), &ending, seen.words, sizeof seen.words);
+        seen.value = ending.value;
+        seen.offset = ending.offset;
+        seen.words_length = ending.words_length;
+        return seen;
+    }
+    const evaluation result = way.read(text);
+    seen.kind = static_cast<int>(result.error);
+    seen.value = result.value;
+    seen.offset = result.offset;
+    seen.words_length = result.message.size();
+    snprintf(seen.words, sizeof seen.words, "%s", result.message.c_str());
+    return seen;
+}
+
+std::string shown(const seen_ending &s) {
+    char line[256];
+    snprintf(line, sizeof line, "kind %d, value %d, offset %zu, \"%s\" of %zu", s.kind, s.value, s.offset,
+             s.words, s.words_length);
+    return line;
+}
+
 const std::vector<classic_way> &classic_ways() {
     static const std::vector<classic_way> ways = classic_ways_of_this_build();
     return ways;

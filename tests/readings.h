@@ -39,6 +39,21 @@ void expect_every_reading(std::string_view text, const evaluation &expected);
 // whole test binary.
 void expect_every_reading_apart(std::string_view text, const evaluation &expected);
 
+// An ending as one call by a way of reading handed it back, held without a byte of heap of the
+// test's own, so that the heap and the stack counted around the call are the library's alone: the C
+// interface's words go straight to a buffer here.
+struct seen_ending {
+    int kind = 0;
+    int32_t value = 0;
+    size_t offset = 0;
+    size_t words_length = 0;
+    char words[160] = {};
+};
+seen_ending call_by(const reading_way &way, const std::string &text);
+
+// A seen ending on one line; two are the same ending exactly when their lines are.
+std::string shown(const seen_ending &s);
+
 // The classic interface by each form this build has.
 struct classic_way {
     const char *name; // "process, the plain form", "process, the fast form"

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The library call on a stack of 8 KiB, a small thread's or a coroutine's, with a guard page below
-// it: every kind of text, by every way of reading it, ends as it does on the usual stack, and none
-// reaches the guard.
+// it: every kind of text, by every way of reading it (readings.h, the C interface among them, its
+// words in a buffer of the caller's), ends as it does on the usual stack, and none reaches the
+// guard.
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "child.h"
-#include "evaluate.h"
-#include "evaluations.h"
 #include "heap.h"
 #include "readings.h"
 #include "sizes.h"
@@ -20,7 +19,7 @@ namespace {
 struct small_run {
     const reading_way *way = nullptr;
     const stack_case *kind = nullptr;
-    evaluation ending;
+    seen_ending ending;
 };
 
 // The ending of the run's text by its way, on whatever stack this runs on; a heap used up first
@@ -30,7 +29,7 @@ void evaluate_there(void *context) {
     if (run->kind->exhausted_heap) {
         use_up_heap();
     }
-    run->ending = run->way->read(run->kind->text);
+    run->ending = call_by(*run->way, run->kind->text);
     if (run->kind->exhausted_heap) {
         give_back_heap();
     }
@@ -47,7 +46,7 @@ void run_small(const reading_way &way, const stack_case &kind) {
     small_run run{&way, &kind, {}};
     const size_t used = run_on_small_stack(call_stack, evaluate_there, &run);
     printf("%s, %zu bytes of the stack",
-           same_evaluation(run.ending, usual.ending) ? "the same ending" : "another ending", used);
+           shown(run.ending) == shown(usual.ending) ? "the same ending" : "another ending", used);
 }
 
 TEST(SmallStack, EveryKindOfTextRunsOnEightKiB) {
