@@ -59,7 +59,7 @@ static bool classic(const run &r) {
 
 // The step fails with `f`: for the classic interface the process ends here, for the library call
 // the failure waits for its ending. Returns false, for the step's own `return`.
-static bool fail(run &r, const failure &f) {
+static bool fail(const run &r, const failure &f) {
     if (classic(r)) {
         exit_with_words(f);
     }
@@ -68,7 +68,7 @@ static bool fail(run &r, const failure &f) {
 }
 
 // The priority of `symbol` read at `level`, which was read at `place`.
-static bool look_up_priority(run &r, char symbol, int32_t level, size_t place, int64_t *priority) {
+static bool look_up_priority(const run &r, char symbol, int32_t level, size_t place, int64_t *priority) {
     if (classic(r)) {
         *priority = compute_priority(symbol, level);
         return true;
@@ -78,7 +78,7 @@ static bool look_up_priority(run &r, char symbol, int32_t level, size_t place, i
 }
 
 // `left op right`, for the operator `op` read at `place`.
-static bool apply(run &r, op_entry op, int32_t left, int32_t right, size_t place, int32_t *result) {
+static bool apply(const run &r, op_entry op, int32_t left, int32_t right, size_t place, int32_t *result) {
     if (classic(r)) {
         *result = perform_operation(left, right, op.symbol);
         return true;
@@ -89,7 +89,7 @@ static bool apply(run &r, op_entry op, int32_t left, int32_t right, size_t place
 }
 
 // push_stack ends the process on an exhausted heap, as the classic interface's failures do.
-static bool push(run &r, stack *s, stack_data data) {
+static bool push(const run &r, stack *s, stack_data data) {
     if (classic(r)) {
         push_stack(s, data);
         return true;
@@ -99,7 +99,7 @@ static bool push(run &r, stack *s, stack_data data) {
 
 // An operand for the operator read at `place`; on an empty stack pop_stack's assertion ends the
 // classic interface.
-static bool pop_operand(run &r, size_t place, int32_t *operand) {
+static bool pop_operand(const run &r, size_t place, int32_t *operand) {
     if (!classic(r) && is_empty(r.nums) != 0) {
         return fail(r, {.kind = fault::missing_operand, .offset = place});
     }
@@ -112,14 +112,14 @@ static size_t place_of_top(const run &r) {
     return classic(r) ? 0 : top_place(r.places);
 }
 
-static bool push_operator(run &r, op_entry op, size_t place) {
+static bool push_operator(const run &r, op_entry op, size_t place) {
     if (!push(r, r.ops, stack_data{.op = op})) {
         return false;
     }
     return classic(r) || push_place(r.places, place) || fail(r, {.kind = fault::no_memory});
 }
 
-static op_entry pop_operator(run &r) {
+static op_entry pop_operator(const run &r) {
     if (!classic(r)) {
         pop_place(r.places);
     }
@@ -152,7 +152,7 @@ static const char *past_token(const run &r, const char *token_end, const char *e
 
 // The value, on top of the number stack. `end` is where the text ended, the place of a text with
 // no operand at all; for the classic interface top_stack's assertion ends that one.
-static bool value_on_top(run &r, size_t end, int32_t *value) {
+static bool value_on_top(const run &r, size_t end, int32_t *value) {
     if (!classic(r) && is_empty(r.nums) != 0) {
         return fail(r, {.kind = fault::no_operand, .offset = end});
     }
@@ -308,7 +308,7 @@ static bool evaluate(run &r, const char *p, const char *end, int32_t *value) {
         p = past_token(r, after, end);
     }
     trace_between(p, *r.level, r.nums, r.ops);
-    const size_t text_end = static_cast<size_t>(p - r.text);
+    const auto text_end = static_cast<size_t>(p - r.text);
     if (!hand_operator(r, end_marker, nullptr)) {
         return false;
     }

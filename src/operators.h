@@ -5,7 +5,9 @@
 #ifndef OPERATORS_H
 #define OPERATORS_H
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "failure.h"
 
@@ -70,12 +72,9 @@ static_assert(ranks_fit_a_level,
 
 // The row of `symbol`, or null when it is no operator.
 constexpr const operation *operation_of(char symbol) {
-    for (const operation &op : operations) {
-        if (op.symbol == symbol) {
-            return &op;
-        }
-    }
-    return nullptr;
+    const operation *op = std::find_if(std::begin(operations), std::end(operations),
+                                       [symbol](const operation &row) { return row.symbol == symbol; });
+    return op == std::end(operations) ? nullptr : op;
 }
 
 // The priority of `symbol` read at bracket level `level`, in `*priority`, or the fault of a symbol

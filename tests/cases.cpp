@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cases.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "sizes.h"
 #include "support.h"
 
@@ -247,6 +250,15 @@ const std::vector<value_case> &value_cases() {
 const std::vector<error_case> &error_cases() {
     static const std::vector<error_case> cases = make_error_cases();
     return cases;
+}
+
+std::vector<std::string> case_texts() {
+    std::vector<std::string> texts;
+    std::transform(value_cases().begin(), value_cases().end(), std::back_inserter(texts),
+                   [](const value_case &c) { return c.text; });
+    std::transform(error_cases().begin(), error_cases().end(), std::back_inserter(texts),
+                   [](const error_case &c) { return c.text; });
+    return texts;
 }
 
 evaluation handed_back(const error_case &c) {

@@ -42,6 +42,9 @@ const std::vector<value_case> &value_cases();
 // Texts that fail, each way they can.
 const std::vector<error_case> &error_cases();
 
+// The text of every row of both tables, values first.
+std::vector<std::string> case_texts();
+
 // The ending that an error row stands for, as the library call hands it back.
 evaluation handed_back(const error_case &c);
 

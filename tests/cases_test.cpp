@@ -35,6 +35,15 @@ void expect_reference(const std::string &text, const evaluation &expected) {
         << "\n where it should be " << describe_evaluation(expected);
 }
 
+// The recursive descent gives the value, or fails with the words; it has no places.
+void expect_descent(const std::string &text, const evaluation &expected) {
+    const descent_ending got = descent_evaluate(text);
+    const bool same = expected.error == eval_error::none ? got.ok && got.value == expected.value
+                                                         : !got.ok && got.words == expected.message;
+    EXPECT_TRUE(same) << "the recursive descent (support/descent.cpp) gives "
+                      << (got.ok ? std::to_string(got.value) : got.words);
+}
+
 TEST(Cases, EveryEvaluatorGivesEachValue) {
     for (const value_case &c : value_cases()) {
         SCOPED_TRACE(testing::PrintToString(c.text) + ": " + c.rule);
@@ -45,10 +54,7 @@ TEST(Cases, EveryEvaluatorGivesEachValue) {
         expect_every_reading(c.text, expected);
         expect_reference(c.text, expected);
         if (c.descent) {
-            const descent_ending got = descent_evaluate(c.text);
-            EXPECT_TRUE(got.ok && got.value == c.value)
-                << "the recursive descent (support/descent.cpp) gives "
-                << (got.ok ? std::to_string(got.value) : got.words);
+            expect_descent(c.text, expected);
         }
     }
 }
@@ -78,10 +84,7 @@ TEST(Cases, EveryEvaluatorEndsEachErrorWithItsWordsAndPlace) {
         expect_every_reading(c.text, handed_back(c));
         expect_reference(c.text, handed_back(c));
         if (c.descent) {
-            const descent_ending got = descent_evaluate(c.text);
-            EXPECT_TRUE(!got.ok && got.words == c.words)
-                << "the recursive descent (support/descent.cpp) gives "
-                << (got.ok ? std::to_string(got.value) : got.words);
+            expect_descent(c.text, handed_back(c));
         }
         if (HasFailure()) {
             return; // one row's differences at a time

@@ -29,17 +29,26 @@
 
 namespace {
 
+// What the classic state holds, emptying both stacks: their elements from the top down, and the
+// level.
+std::string state_left() {
+    std::string left = "numbers:";
+    while (is_empty(numstack) == 0) {
+        left += " " + std::to_string(pop_stack(numstack).num);
+    }
+    left += "; operators:";
+    while (is_empty(opstack) == 0) {
+        const op_entry op = pop_stack(opstack).op;
+        left += std::string(" ") + op.symbol + "(" + std::to_string(op.level) + ")";
+    }
+    return left + "; level " + std::to_string(blevel);
+}
+
 TEST(Process, LeavesResultAndEndMarkerOnTheStacks) {
     for (const classic_way &way : classic_ways()) {
         SCOPED_TRACE(way.name);
         EXPECT_EQ(process_by_way(way, "1 + 2 * ( 3 + 5 ) - 6 / ( 2 * 1 )"), 14);
-        EXPECT_EQ(pop_stack(numstack).num, 14);
-        EXPECT_EQ(is_empty(numstack), 1);
-        op_entry marker = pop_stack(opstack).op;
-        EXPECT_EQ(marker.symbol, '$');
-        EXPECT_EQ(marker.level, 0);
-        EXPECT_EQ(is_empty(opstack), 1);
-        EXPECT_EQ(blevel, 0);
+        EXPECT_EQ(state_left(), "numbers: 14; operators: $(0); level 0");
     }
 }
 
@@ -250,6 +259,13 @@ TEST(Process, BracketLevelOutOfRangeIsFatal) {
     }
 }
 
+// The stack's assertion in `operation`, with nothing on standard output.
+void expect_assertion(const outcome &run, const char *operation) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, testing::ContainsRegex(assertion_report(operation)));
+    EXPECT_EQ(run.status, 128 + SIGABRT);
+}
+
 // Stacks filled by hand with more operators than operands: the reduction that lacks an operand
 // ends in the stack's assertion, as missing operands in a text do, never in a read through null.
 TEST(Process, HandFilledStacksShortOfOperandsEndInTheStackAssertion) {
@@ -278,20 +294,18 @@ TEST(Process, HandFilledStacksShortOfOperandsEndInTheStackAssertion) {
     for (const classic_way &way : classic_ways()) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(way.name) + ", " + c.name);
-            outcome result = run_in_child([&] {
-                reset_state();
-                c.fill();
-                if (c.text == nullptr) {
-                    process_operator('+');
-                    return;
-                }
-                std::string text = c.text;
-                int32_t value = 0;
-                process_by(way.way, text.data(), &value);
-            });
-            EXPECT_EQ(result.out, "");
-            EXPECT_THAT(result.err, testing::ContainsRegex(assertion_report("pop_stack")));
-            EXPECT_EQ(result.status, 128 + SIGABRT);
+            expect_assertion(run_in_child([&] {
+                                 reset_state();
+                                 c.fill();
+                                 if (c.text == nullptr) {
+                                     process_operator('+');
+                                     return;
+                                 }
+                                 std::string text = c.text;
+                                 int32_t value = 0;
+                                 process_by(way.way, text.data(), &value);
+                             }),
+                             "pop_stack");
         }
     }
 }

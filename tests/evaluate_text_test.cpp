@@ -34,24 +34,16 @@ void expect_evaluation(std::string_view text, eval_error error, size_t offset, c
     expect_every_reading(text, {value, error, offset, message});
 }
 
-// The text is the caller's: no reading writes to it, however it ends.
+// The text is the caller's: no reading writes to it, however it ends. Each reads it from a page
+// that faults on a write.
 TEST(EvaluateText, LeavesTheTextAsItIs) {
-    std::vector<std::string> texts;
     for (const value_case &c : value_cases()) {
-        texts.push_back(c.text);
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        expect_every_reading_apart(read_only_copy(c.text), {c.value, e::none, 0, ""});
     }
     for (const error_case &c : error_cases()) {
-        texts.push_back(c.text);
-    }
-    for (const std::string &text : texts) {
-        SCOPED_TRACE(testing::PrintToString(text));
-        for (const reading_way &way : reading_ways()) {
-            if (text.size() <= way.longest) {
-                const std::string copy = text;
-                way.read(copy);
-                EXPECT_EQ(copy, text) << way.name;
-            }
-        }
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        expect_every_reading_apart(read_only_copy(c.text), handed_back(c));
     }
 }
 
@@ -143,16 +135,23 @@ TEST(EvaluateText, LeavesTheClassicStateAlone) {
     EXPECT_EQ(is_empty(opstack), 1);
 }
 
+// How many of `texts` some way of reading ends otherwise than evaluate_text ended it in `alone`.
+int differences_from(const std::vector<std::string> &texts, const std::vector<evaluation> &alone) {
+    int differences = 0;
+    for (const reading_way &way : reading_ways()) {
+        for (size_t i = 0; i < texts.size(); i++) {
+            if (texts[i].size() <= way.longest && !same_evaluation(way.read(texts[i]), alone[i])) {
+                differences++;
+            }
+        }
+    }
+    return differences;
+}
+
 // Eight threads at once, each over the tables of cases many times by every way of reading, must
 // see what one thread sees. Under ThreadSanitizer this also shows that no state is shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
-    std::vector<std::string> texts;
-    for (const value_case &c : value_cases()) {
-        texts.push_back(c.text);
-    }
-    for (const error_case &c : error_cases()) {
-        texts.push_back(c.text);
-    }
+    const std::vector<std::string> texts = case_texts();
     std::vector<evaluation> alone;
     std::transform(texts.begin(), texts.end(), std::back_inserter(alone),
                    [](const std::string &text) { return evaluate_text(text); });
@@ -162,13 +161,7 @@ TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
     for (int t = 0; t < 8; t++) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 10; round++) {
-                for (const reading_way &way : reading_ways()) {
-                    for (size_t i = 0; i < texts.size(); i++) {
-                        if (texts[i].size() <= way.longest) {
-                            differences[t] += same_evaluation(way.read(texts[i]), alone[i]) ? 0 : 1;
-                        }
-                    }
-                }
+                differences[t] += differences_from(texts, alone);
             }
         });
     }

@@ -17,9 +17,7 @@
 
 namespace {
 
-// ORDER OPERATORS: the operators among the bytes.
 constexpr std::string_view bytes("17 +-*/()$x\t\0", 13);
-// end ORDER OPERATORS
 constexpr size_t longest = 6;
 
 struct reader_of_the_test {

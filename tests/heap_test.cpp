@@ -6,10 +6,12 @@
 // back an exhausted heap or its own ending and keeps nothing. Then both entries under a limit on
 // the address space, the classic interface by each form. The heap that fails on demand is
 // support/failing_alloc.h, held to its word by failing_alloc_test.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,23 +57,26 @@ uint64_t words_allocations(const reading_way &way, const seen_ending &s) {
 
 // A reading whose stacks and places fit the frame takes no heap but for its words; one whose do
 // not, or that copies a long token, takes more, and gives all of it back.
+void expect_heap_as_the_frame_allows(const reading_way &way, const frame_case &c) {
+    const int64_t blocks = live_blocks();
+    const uint64_t calls = allocation_calls();
+    const seen_ending seen = call_by(way, c.text);
+    const uint64_t taken = allocation_calls() - calls;
+    EXPECT_EQ(live_blocks(), blocks) << "blocks kept";
+    const uint64_t words = words_allocations(way, seen);
+    if (c.stacks_take_heap || (c.long_token && way.copies_long_tokens)) {
+        EXPECT_GT(taken, words) << shown(seen);
+    } else {
+        EXPECT_EQ(taken, words) << shown(seen);
+    }
+}
+
 TEST_F(Heap, NoneWhileTheStacksFitTheFrameButForTheWords) {
     for (const reading_way &way : reading_ways()) {
         for (const frame_case &c : frame_cases()) {
-            if (c.text.size() > way.longest) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
-            const int64_t blocks = live_blocks();
-            const uint64_t calls = allocation_calls();
-            const seen_ending seen = call_by(way, c.text);
-            const uint64_t taken = allocation_calls() - calls;
-            EXPECT_EQ(live_blocks(), blocks) << "blocks kept";
-            const uint64_t words = words_allocations(way, seen);
-            if (c.stacks_take_heap || (c.long_token && way.copies_long_tokens)) {
-                EXPECT_GT(taken, words) << shown(seen);
-            } else {
-                EXPECT_EQ(taken, words) << shown(seen);
+            if (c.text.size() <= way.longest) {
+                SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+                expect_heap_as_the_frame_allows(way, c);
             }
         }
     }
@@ -81,6 +86,14 @@ TEST_F(Heap, NoneWhileTheStacksFitTheFrameButForTheWords) {
 // copied hold its end: a space, or a zero byte, which ends the text. What follows it is read piece
 // by piece as before, so the largest block that a reading asks for is under twice the token,
 // however long the text goes on after it.
+void expect_no_block_beyond_twice(const reading_way &way, const std::string &text, int32_t value,
+                                  size_t token) {
+    forget_requests();
+    const seen_ending seen = call_by(way, text);
+    EXPECT_TRUE(seen.kind == 0 && seen.value == value) << shown(seen);
+    EXPECT_LE(largest_request(), 2 * (token + 1));
+}
+
 TEST_F(Heap, ALongTokenTakesHeapForItselfNotForWhatFollows) {
     for (const size_t length : {window_size, window_size + 1, 3 * window_size}) {
         const std::string token = std::string(length - 1, '0') + "7";
@@ -95,16 +108,11 @@ TEST_F(Heap, ALongTokenTakesHeapForItselfNotForWhatFollows) {
         };
         for (const reading_way &way : reading_ways()) {
             for (const auto &c : cases) {
-                if (c.text.size() > way.longest) {
-                    continue;
+                if (c.text.size() <= way.longest) {
+                    SCOPED_TRACE(std::string(way.name) + ", a token of " + std::to_string(length) +
+                                 " bytes, then " + c.after);
+                    expect_no_block_beyond_twice(way, c.text, c.value, length);
                 }
-                SCOPED_TRACE(std::string(way.name) + ", a token of " + std::to_string(length) +
-                             " bytes, then " + c.after);
-                forget_requests();
-                const seen_ending seen = call_by(way, c.text);
-                EXPECT_EQ(seen.kind, 0) << shown(seen);
-                EXPECT_EQ(seen.value, c.value);
-                EXPECT_LE(largest_request(), 2 * (length + 1));
             }
         }
     }
@@ -124,12 +132,10 @@ std::vector<std::string> texts_that_take_heap() {
         texts.push_back(token);
         texts.push_back("1 + " + std::string(length, '9'));
     }
-    for (const heap_case &c : heap_cases()) {
-        texts.push_back(c.text);
-    }
-    for (const frame_case &c : frame_cases()) {
-        texts.push_back(c.text);
-    }
+    std::transform(heap_cases().begin(), heap_cases().end(), std::back_inserter(texts),
+                   [](const heap_case &c) { return c.text; });
+    std::transform(frame_cases().begin(), frame_cases().end(), std::back_inserter(texts),
+                   [](const frame_case &c) { return c.text; });
     return texts;
 }
 
@@ -175,6 +181,21 @@ void print_call_failing_from(const reading_way &way, const std::string &text, co
            static_cast<long long>(kept), shown(call_by(way, text)) == own ? "its ending" : "another");
 }
 
+// The run that fails from allocation k of `total`: the last fails none of them, and the first
+// fails the first.
+void expect_run_failing_from(const outcome &run, uint64_t k, uint64_t total) {
+    const std::string exhausted = "out of memory, 0 blocks kept, then its ending";
+    const std::string its_own = "its ending, 0 blocks kept, then its ending";
+    EXPECT_EQ(run.status, 0) << "the child ended so: " << run.err;
+    if (k == total + 1) {
+        EXPECT_EQ(run.out, its_own);
+    } else if (k == 1) {
+        EXPECT_EQ(run.out, exhausted) << "a call can do nothing without its first allocation";
+    } else {
+        EXPECT_THAT(run.out, testing::AnyOf(exhausted, its_own));
+    }
+}
+
 // Every k up to one past the call's allocations: the last run fails none of them, and the first
 // fails the first; between them the call hands back either ending, keeps nothing and leaves the
 // next call working. The end of the process is no ending for a call that promises never to end it.
@@ -185,19 +206,10 @@ void expect_every_run_failing(const reading_way &way, const heap_case &c) {
     ASSERT_EQ(expected.kind, static_cast<int>(c.error)) << shown(expected);
     ASSERT_EQ(expected.offset, c.offset) << shown(expected);
     const std::string own = shown(expected);
-    const std::string exhausted = "out of memory, 0 blocks kept, then its ending";
-    const std::string its_own = "its ending, 0 blocks kept, then its ending";
     for (uint64_t k = 1; k <= total + 1; k++) {
         SCOPED_TRACE("failing from allocation " + std::to_string(k) + " of " + std::to_string(total));
-        const outcome run = run_in_child([&] { print_call_failing_from(way, c.text, own, k); });
-        EXPECT_EQ(run.status, 0) << "the child ended so: " << run.err;
-        if (k == total + 1) {
-            EXPECT_EQ(run.out, its_own);
-        } else if (k == 1) {
-            EXPECT_EQ(run.out, exhausted) << "a call can do nothing without its first allocation";
-        } else {
-            EXPECT_THAT(run.out, testing::AnyOf(exhausted, its_own));
-        }
+        expect_run_failing_from(run_in_child([&] { print_call_failing_from(way, c.text, own, k); }), k,
+                                total);
     }
 }
 

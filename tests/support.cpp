@@ -77,6 +77,24 @@ std::string_view against_a_guard_page(std::string_view text, bool guard_after) {
     return {start, text.size()};
 }
 
+std::string_view read_only_copy(std::string_view text) {
+    static void *mapping = nullptr;
+    static size_t mapped = 0;
+    if (mapping != nullptr) {
+        munmap(mapping, mapped);
+    }
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    mapped = (text.size() / page + 1) * page;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        abort();
+    }
+    memcpy(mapping, text.data(), text.size());
+    mprotect(mapping, mapped, PROT_READ);
+    return {static_cast<const char *>(mapping), text.size()};
+}
+
 std::string summed_text(size_t length, uint64_t seed, int32_t *value) {
     std::mt19937_64 random(seed);
     auto operand = [&](size_t digits) {

@@ -23,6 +23,9 @@ outcome process_in_child(const std::string &text);
 // call.
 std::string_view against_a_guard_page(std::string_view text, bool guard_after);
 
+// A copy of `text` on pages that fault on a write, in any build. It stays until the next call.
+std::string_view read_only_copy(std::string_view text);
+
 // A text of exactly `length` bytes whose value depends on every byte: operands of one to four
 // digits, none of them 0, joined by + and - drawn from `seed`; no byte can be lost or read twice
 // without changing it or making it fail. Its value in `*value`.

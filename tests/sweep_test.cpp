@@ -2,7 +2,9 @@
 // Mostly malformed text, each evaluated in a child process: whatever the text, the run must end
 // in one of the evaluator's defined ways, and in the one that the independent vector evaluator
 // gives. In the sanitizer build this also means no report.
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -153,9 +155,8 @@ const std::vector<std::string> &pieces() {
             "12abc", "$",  "(",   ")",  "((",         "))",          "(3",         "4)",
             "(-",    "\t", "\t9", "\n", "\r(",        "\xff",        "\x80*",      " ",
             "   ",   "-0", "--5"};
-        for (const operation &op : operations) {
-            made.emplace_back(1, op.symbol);
-        }
+        std::transform(std::begin(operations), std::end(operations), std::back_inserter(made),
+                       [](const operation &op) { return std::string(1, op.symbol); });
         for (size_t n = 0; n < 4; n++) {
             made.emplace_back(1, unknown_symbol(n));
         }

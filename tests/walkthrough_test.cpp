@@ -50,8 +50,9 @@ std::string entry(op_entry op) {
 // reduced the top, or waited.
 struct step {
     enum { compared, reduced, waits } what;
-    op_entry op; // the pending top compared or reduced
-    int64_t priority, top_priority;
+    op_entry op;      // the pending top compared or reduced
+    int64_t priority; // cppcheck-suppress unusedStructMember ; the first step's is the operator's own
+    int64_t top_priority;
     int32_t left, right, result;
 };
 
@@ -63,38 +64,45 @@ struct walk {
 
 walk traced;
 
-// What a token did, in words: an operand pushed, a bracket's level, or an operator's steps: its
-// priority, each comparison with the pending top and what came of it, and its waiting.
+// An operator's steps in words, one clause each: a comparison with the pending top and what came
+// of it, a reduction or the wait; and the wait on an empty stack.
+std::vector<std::string> clauses(const std::vector<step> &steps) {
+    std::vector<std::string> words;
+    for (size_t i = 0; i < steps.size(); i++) {
+        const step &s = steps[i];
+        if (s.what == step::waits) {
+            words.emplace_back("nothing is pending, so it waits");
+        } else if (i + 1 < steps.size() && steps[i + 1].what == step::reduced) {
+            const step &r = steps[++i];
+            words.push_back("at most " + std::to_string(s.top_priority) + " of " + entry(s.op) + ", so " +
+                            std::to_string(r.left) + " " + r.op.symbol + " " + std::to_string(r.right) +
+                            " = " + std::to_string(r.result));
+        } else {
+            words.push_back("more than " + std::to_string(s.top_priority) + " of " + entry(s.op) +
+                            ", so it waits");
+            i++; // the wait that follows
+        }
+    }
+    return words;
+}
+
+// What a token did, in words: an operand pushed, a bracket's level, or an operator's steps, with the
+// priority that compute_priority gave it where it was compared at all.
 std::string happened(char first) {
-    if (traced.steps.empty()) {
+    const std::vector<step> &steps = traced.steps;
+    if (steps.empty()) {
         return first == '(' ? "the level rises" : first == ')' ? "the level falls" : "pushed";
     }
-    std::string words = first == '$' ? "the end marker" : "";
-    const char *separator = "";
-    for (size_t i = 0; i < traced.steps.size(); i++) {
-        const step &s = traced.steps[i];
-        if (s.what == step::compared) {
-            if (i == 0) {
-                words += (words.empty() ? "priority " : ", priority ") + std::to_string(s.priority) + ":";
-                separator = " ";
-            }
-            const bool reduces = i + 1 < traced.steps.size() && traced.steps[i + 1].what == step::reduced;
-            words += separator;
-            separator = "; ";
-            words +=
-                (reduces ? "at most " : "more than ") + std::to_string(s.top_priority) + " of " + entry(s.op);
-            if (!reduces) {
-                words += ", so it waits";
-            }
-        } else if (s.what == step::reduced) {
-            words += ", so " + std::to_string(s.left) + " " + s.op.symbol + " " + std::to_string(s.right) +
-                     " = " + std::to_string(s.result);
-        } else if (i == 0 || traced.steps[i - 1].what == step::reduced) {
-            words += std::string(i == 0 && words.empty() ? ""
-                                 : i == 0                ? ": "
-                                                         : "; ") +
-                     "nothing is pending, so it waits" + (i == 0 ? " (no priority is computed)" : "");
-        }
+    const std::string who = first == '$' ? "the end marker" : "";
+    if (steps.front().what != step::compared) {
+        return who + (who.empty() ? "" : ": ") + "nothing is pending, so it waits (no priority is computed)";
+    }
+    std::string words =
+        who + (who.empty() ? "priority " : ", priority ") + std::to_string(steps.front().priority) + ":";
+    const char *separator = " ";
+    for (const std::string &clause : clauses(steps)) {
+        words += separator + clause;
+        separator = "; ";
     }
     return words;
 }

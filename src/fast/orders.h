@@ -160,8 +160,8 @@ template <size_t... k>
 [[gnu::always_inline]] inline int64_t worked_out(op_kind kind, int32_t left, int32_t right,
                                                  std::index_sequence<k...> /*rows*/) {
     const int64_t results[] = {step(static_cast<op_kind>(k), left, right)...};
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows
     // An index of the array's own type: an index of the enumeration's makes the loop's code worse.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): `kind` is one of these rows
     return results[static_cast<size_t>(kind)];
 }
 
