@@ -65,9 +65,17 @@ struct EVALUATE_STRING_ABI_TAG evaluation {
 // storage of its own, all given back before it returns: none from the heap while each of its two
 // stacks, operands and pending operators, holds at most 64 elements at once and no token is longer
 // than 2048 bytes, but for the words of an error, once, when they are longer than a string holds
-// in place. It runs on a stack of 8 KiB, a small thread's or a coroutine's. It touches none of the
-// globals below, so any number of threads may call it at once, also while another thread runs
-// `process`.
+// in place. It runs on a stack of 8 KiB, a small thread's or a coroutine's, once the functions it
+// calls are bound. The shared library binds its own when it is loaded, so that a program's first
+// call fits there too. From the static archive, in a program that binds lazily (linked without
+// -z now, run without LD_BIND_NOW), a first call binds each C library function it reaches from the
+// frame that reaches it, where the loader's resolver takes up to 3,168 bytes more (bench/stack; it
+// saves the processor's registers there, so the figure varies with the processor), and a first call
+// of a long or deep text can need more than 8 KiB; a library below this one that binds lazily adds
+// the same wherever the call first reaches one of its functions. To avoid it, link the program with
+// -z now, or set LD_BIND_NOW, or make the first calls, of the kinds of text it will meet, on a
+// larger stack. It touches none of the globals below, so any number of threads may call it at once,
+// also while another thread runs `process`.
 EVALUATE_API evaluation evaluate_text(std::string_view text) noexcept;
 
 // The classic interface. Its state is these three globals, so it serves one thread: `process`

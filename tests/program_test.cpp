@@ -167,11 +167,23 @@ TEST(Program, FailsWhenItsOutputIsClosed) {
     close(zero);
 }
 
+// How a run that never reached main may end, as the man page says: killed by SIGSEGV, or status
+// 127 (the loader, or a static program's C library, could not start it), with nothing on standard
+// output.
+void expect_start_failure(const outcome &run) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.status == 128 + SIGSEGV || run.status == 127)
+        << "status " << run.status << ", standard error: " << run.err;
+}
+
 // The program under a limit on its address space, from below the lowest at which it runs at all
 // (there the loader or the C library's start-up fails before main) up to one at which it runs to
-// the end. Once main runs, which its first line shows, every run ends with both lines, or with
-// the first and "Out of memory", status 1: never by a signal.
-TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
+// the end. Once main runs, which its first line shows, every run of a dynamically linked program
+// ends with both lines, or with the first and "Out of memory", status 1: never by a signal. A
+// static program's C library makes its first allocation before main, and a limit that leaves room
+// for it leaves room for all of the program's own: every run of it that reaches main ends with both
+// lines.
+TEST(Program, EndsAsTheManPageSaysUnderEveryLowAddressSpaceLimit) {
     if (heap_is_sanitized()) {
         GTEST_SKIP() << "a sanitizer's runtime needs more address space than any such limit";
     }
@@ -180,7 +192,10 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     }
     // Start-up code before main that takes the heap first (an LD_PRELOAD library's) meets every
     // limit too low for the program's own first allocation before main: its own failure, not the
-    // program's Out of memory, ends such runs. The sweep's other checks still hold.
+    // program's Out of memory, ends such runs. The sweep's other checks still hold. A static
+    // program loads no such library.
+    const bool program_is_static = EVALUATE_PROGRAM_STATIC;
+    const bool preload_ends_start = !program_is_static && !preloaded().empty();
     const start_state at_main = state_at_main([] {});
     int null = open("/dev/null", O_RDONLY);
     auto run_within = [&](size_t bytes) {
@@ -205,10 +220,13 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
         const outcome run = run_within(bytes);
         if (!ran && run.out.empty()) {
             before_main = run;
+            if (!preload_ends_start) {
+                expect_start_failure(run);
+            }
             continue;
         }
         ran = true;
-        if (run.status == 0) {
+        if (run.status == 0 || program_is_static) {
             expect_normal_run(run);
             break;
         }
@@ -217,6 +235,9 @@ TEST(Program, EndsInOutOfMemoryUnderEveryLowAddressSpaceLimit) {
     }
     close(null);
     printf("%d limits ended in Out of memory, up to %zu KiB\n", out_of_memory, bytes / kib);
+    if (program_is_static) {
+        return; // its runs that reached main ran to the end, above
+    }
     if (out_of_memory == 0 && at_main.heap > 0) {
         GTEST_SKIP() << "no limit can end in the program's own Out of memory: the heap holds " << at_main.heap
                      << " bytes when main starts, taken by start-up code before main" << preloaded()
