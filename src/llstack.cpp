@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "blocks.h"
 #include "llstack.h"
 #include "llstack_storage.h"
 
-static constexpr size_t first_block_nodes = 32;
-static constexpr size_t max_block_nodes = size_t{1} << 16;
 // Fresh nodes are linked into a chain this many at a time, so that a deep text's first run
 // touches each node shortly before it needs it.
 static constexpr size_t chain_nodes = 64;
@@ -33,23 +32,22 @@ void init_stack(stack *s) {
     s->block_nodes = first_block_nodes;
 }
 
-// The C allocator, not new: on an exhausted heap it returns null, where even nothrow new may
-// need the C++ runtime's exception machinery, which can itself fail first.
+// A block's first node is its header: `next` keeps every block reachable from `blocks`, and the
+// element holds the block's size, which giving it back needs.
 static bool add_block(stack *s) {
-    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): a plain null on failure is the point
-    auto *block = static_cast<stack_node *>(malloc(s->block_nodes * sizeof(stack_node)));
+    stack_node *const block = take_block(s->block_nodes);
     if (block == nullptr) {
         return false;
     }
-    block[0].next = s->blocks; // keeps every block reachable from `blocks`
+    block[0].next = s->blocks;
+    block[0].data.num = static_cast<int32_t>(s->block_nodes);
     s->blocks = block;
     s->unused = block + 1;
     s->unused_end = block + s->block_nodes;
-    if (s->block_nodes < max_block_nodes) {
-        s->block_nodes *= 2;
-    }
+    s->block_nodes = next_block_nodes(s->block_nodes);
     return true;
 }
+static_assert(max_block_nodes <= INT32_MAX, "a block's size fits its header");
 
 // Links the nodes from `first` up to `end` in order, the last to null. Four at a time: a deep text
 // links every node it holds once, and a loop of one link a step spends more on its steps than on
@@ -84,7 +82,7 @@ void release_storage(stack *s) {
     stack_node *block = s->blocks;
     while (block != nullptr) {
         stack_node *before = block[0].next;
-        free(block); // NOLINT(cppcoreguidelines-no-malloc): allocated by malloc in add_block
+        give_block(block, static_cast<size_t>(block[0].data.num));
         block = before;
     }
     init_stack(s);

@@ -33,9 +33,9 @@ struct stack_node {
 
 // Invariant: the stack is empty exactly when `top` is null; following `next` from `top` visits
 // the elements from the newest to the oldest and ends at null.
-// The other fields are the stack's own node storage: nodes are carved from blocks that double in
-// size up to a cap, and popped nodes wait on `free_nodes` for the next push. Storage grows to the
-// most elements held at once and is given back by destroy_stack.
+// The other fields are the stack's own node storage: nodes are carved from blocks that grow with
+// the stack, and popped nodes wait on `free_nodes` for the next push. Storage grows to the most
+// elements held at once and is given back by destroy_stack.
 struct stack {
     stack_node *top;
     stack_node *free_nodes; // nodes ready for a push, linked through `next`

@@ -8,6 +8,7 @@
 #include "child.h"
 #include "heap.h"
 #include "llstack.h"
+#include "blocks.h"
 #include "llstack_storage.h"
 
 namespace {
@@ -163,19 +164,23 @@ TEST_F(Stack, TopOrPopOfAnEmptyStackFailsItsAssertion) {
     }
 }
 
-// Storage: what the stack takes from the heap and gives back.
+// Storage: what the stack takes from the heap and the address space, and gives back.
 
 // destroy_stack gives back every block, not only the handle: a stack that held 200,000 elements
-// took a dozen blocks, 3 MiB.
+// took eight blocks from the heap and two mapped ones, 6 MiB in all.
 TEST(StackStorage, DestroyGivesBackEveryBlock) {
-    const size_t before = heap_in_use();
+    const size_t heap = heap_in_use();
+    const size_t address_space = address_space_in_use();
     stack *s = create_stack();
     for (int32_t i = 0; i < 200000; i++) {
         push_stack(s, number(i));
     }
+    EXPECT_GT(address_space_in_use(), address_space + (size_t{2} << 20)) << "no block was mapped";
     destroy_stack(s);
-    // The allocator keeps a few freed small chunks in caches that it counts as in use.
-    EXPECT_LE(heap_in_use(), before + 4096);
+    // The allocator keeps a few freed small chunks in caches that it counts as in use, and the
+    // heap it grew for the small blocks; a mapped block kept would be 2 MiB at least.
+    EXPECT_LE(heap_in_use(), heap + 4096);
+    EXPECT_LT(address_space_in_use(), address_space + (size_t{1} << 20));
 }
 
 // Takes every node of the block that the next call to fresh_nodes adds, one chain at a time, and
@@ -194,29 +199,41 @@ size_t hand_out_next_block(stack *storage) {
     return nodes;
 }
 
-// The block-size policy of llstack.h, seen from inside: the first block holds 32 nodes, each next
-// one twice as many up to 65,536, and every block after that as many; every node of a block but its
-// first, which links the blocks, is handed out.
-TEST(StackStorage, BlocksDoubleFrom32NodesUpToTheCap) {
+// The block-size policy of blocks.h: the first block holds 32 nodes, each next one twice as many up
+// to 4,096, all from the heap; then mapped blocks of a huge page's worth of nodes, doubling up to
+// 2^21 nodes, and every block after that as many.
+TEST(StackStorage, BlocksGrowFromTheHeapToMappedHugePages) {
     std::vector<size_t> expected;
-    for (size_t nodes = 32; nodes <= 65536; nodes *= 2) {
+    for (size_t nodes = 32; nodes <= 4096; nodes *= 2) {
         expected.push_back(nodes);
     }
-    expected.push_back(65536);
-    expected.push_back(65536);
-    stack storage{};
-    init_stack(&storage);
-    std::vector<size_t> sizes;
-    std::vector<size_t> handed_out;
-    for (size_t block = 0; block < expected.size(); block++) {
-        handed_out.push_back(hand_out_next_block(&storage) + 1);
-        sizes.push_back(static_cast<size_t>(storage.unused_end - storage.blocks));
+    for (size_t nodes = (size_t{2} << 20) / sizeof(stack_node); nodes <= size_t{1} << 21; nodes *= 2) {
+        expected.push_back(nodes);
+    }
+    expected.push_back(size_t{1} << 21);
+    std::vector<size_t> sizes = {first_block_nodes};
+    while (sizes.size() < expected.size()) {
+        sizes.push_back(next_block_nodes(sizes.back()));
     }
     EXPECT_EQ(sizes, expected);
-    EXPECT_EQ(handed_out, expected);
+}
+
+// Every node of a block but its first, which links the blocks, is handed out, the heap's blocks
+// and the first mapped one, which starts on a huge page's boundary; storage given back starts again
+// from the first size.
+TEST(StackStorage, EveryNodeOfABlockButItsFirstIsHandedOut) {
+    stack storage{};
+    init_stack(&storage);
+    for (size_t nodes = first_block_nodes; nodes <= huge_page_nodes; nodes = next_block_nodes(nodes)) {
+        SCOPED_TRACE(nodes);
+        EXPECT_EQ(hand_out_next_block(&storage) + 1, nodes);
+        EXPECT_EQ(static_cast<size_t>(storage.unused_end - storage.blocks), nodes);
+    }
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(storage.blocks) % huge_page_bytes, 0U)
+        << "the mapped block is not on a huge page's boundary";
     release_storage(&storage);
     EXPECT_EQ(storage.blocks, nullptr);
-    EXPECT_EQ(storage.block_nodes, 32U) << "storage given back starts again from the first size";
+    EXPECT_EQ(storage.block_nodes, first_block_nodes);
 }
 
 } // namespace
