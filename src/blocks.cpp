@@ -25,12 +25,13 @@ static bool is_mapped(size_t nodes) {
 // what lies outside the aligned part is unmapped at once.
 static void *map_aligned(size_t bytes) {
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
-    void *const mapped = mmap(nullptr, bytes + huge_page_bytes, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *const mapped =
+        mmap(nullptr, bytes + huge_page_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         return nullptr;
     }
-    const auto start = reinterpret_cast<uintptr_t>(mapped); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    const auto start =
+        reinterpret_cast<uintptr_t>(mapped); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     const uintptr_t aligned = (start + huge_page_bytes - 1) & ~uintptr_t{huge_page_bytes - 1};
     auto *const block = static_cast<char *>(mapped) + (aligned - start);
     if (aligned > start) {

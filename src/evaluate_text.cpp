@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The two entries, each on the form of the evaluator that the build takes (forms.h), and the
-// seam through which the tests reach each form alone; and the library call's ending, its words
-// made once, as a string.
+// The library call, on the form of the evaluator that the build takes (forms.h): evaluate_text
+// hands back the ending of the reading it takes, its words made once, as a string.
 #include <new>
 #include <string>
 
@@ -56,51 +55,4 @@ evaluation evaluation_of(const reading &r) noexcept {
 
 evaluation evaluate_text(std::string_view text) noexcept {
     return evaluation_of(read_text(text));
-}
-
-int32_t process(char *text) {
-#if EVALUATE_SPEED_LAYER
-    return fast_process(text);
-#else
-    return plain_process(text);
-#endif
-}
-
-bool read_by(reader way, std::string_view text, reading *out) {
-    switch (way) {
-    case reader::plain:
-        *out = plain_reading(text);
-        return true;
-    case reader::short_text:
-    case reader::pieces:
-    case reader::located:
-#if EVALUATE_SPEED_LAYER
-        if (way == reader::short_text && !is_short(text)) {
-            return false;
-        }
-        *out = way == reader::short_text ? read_short(text)
-               : way == reader::pieces   ? read_pieces(text, text)
-                                         : read_located(text);
-        return true;
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-bool process_by(form way, char *text, int32_t *value) {
-    switch (way) {
-    case form::plain:
-        *value = plain_process(text);
-        return true;
-    case form::fast:
-#if EVALUATE_SPEED_LAYER
-        *value = fast_process(text);
-        return true;
-#else
-        return false;
-#endif
-    }
-    return false;
 }
