@@ -57,7 +57,7 @@ add_custom_command(OUTPUT "${calls_page}.gz"
                    DEPENDS "${calls_page}" VERBATIM)
 add_custom_target(evaluate_calls_page ALL DEPENDS "${calls_page}.gz")
 install(FILES "${calls_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
-foreach(call evaluate_text evaluator_kind_name evaluator_version)
+foreach(call evaluate_text evaluator_evaluate_with evaluator_kind_name evaluator_version)
   file(CREATE_LINK evaluator_evaluate.3.gz "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" SYMBOLIC)
   install(FILES "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
           COMPONENT development)

@@ -175,6 +175,60 @@ std::string changed(std::string_view input) {
     return text;
 }
 
+// The first token of `input` that is not whole, found here by the rule as it is written (an
+// operand: a sign at most, then one or more digits; an operator or a bracket: one character), and
+// the offset where it stops being whole; or nothing.
+struct not_whole {
+    bool found = false;
+    std::string_view token;
+    size_t offset = 0;
+};
+
+not_whole first_not_whole(std::string_view input) {
+    const std::string_view text = input.substr(0, input.find('\0'));
+    bool operand_due = true;
+    for (size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
+         at = text.find_first_not_of(' ', at)) {
+        const std::string_view token = text.substr(at, text.find(' ', at) - at);
+        const bool bracket = token[0] == '(' || token[0] == ')';
+        if (bracket || !operand_due) {
+            if (token.size() > 1) {
+                return {true, token, at + 1};
+            }
+        } else {
+            const size_t digits = token[0] == '+' || token[0] == '-' ? 1 : 0;
+            const size_t end = token.find_first_not_of("0123456789", digits);
+            if (token.find_first_of("0123456789") == std::string_view::npos) {
+                return {true, token, at};
+            }
+            if (end != std::string_view::npos || digits == token.size()) {
+                return {true, token, at + (end == std::string_view::npos ? digits : end)};
+            }
+        }
+        operand_due = bracket ? operand_due : !operand_due;
+        at += token.size();
+    }
+    return {};
+}
+
+// The strict reading against the classic one: where every token is whole, the same ending; else
+// the refusal of the first token that is not, at its byte, or an ending that came first, which the
+// classic reading meets as well.
+void expect_strict_against_classic(std::string_view input, const evaluation &strictly,
+                                   const evaluation &classic) {
+    const not_whole first = first_not_whole(input);
+    const evaluation refusal{0, eval_error::malformed_token, first.offset,
+                             "Malformed token: " + std::string(first.token)};
+    const bool holds = first.found ? same_evaluation(strictly, refusal) || same_evaluation(strictly, classic)
+                                   : same_evaluation(strictly, classic);
+    if (!holds) {
+        fprintf(stderr, "strictly: %s\nclassic: %s\nfirst token not whole: %s\n",
+                describe_evaluation(strictly).c_str(), describe_evaluation(classic).c_str(),
+                first.found ? describe_evaluation(refusal).c_str() : "none");
+        abort();
+    }
+}
+
 // read_pieces given the input for its first reading and `second` for the one that places a
 // reduction's failure: the first reading's value, kind and words stand; a failure about the token
 // in hand keeps the first reading's place, one about a pending operator takes the second's where
@@ -216,9 +270,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): libFuzzer's bytes are the text
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const evaluation wanted = as_evaluation(expected);
-    // The library call, and each reading of each form alone.
+    // The library call, and each reading of each form alone, by the classic rules and strictly.
+    std::vector<char> strict_copy = text;
+    const evaluation wanted_strictly =
+        as_evaluation(vector_evaluate_strictly(&reference_stacks, strict_copy.data()));
+    expect_strict_against_classic(input, wanted_strictly, wanted);
     expect_reading(
         "evaluate_text", [&] { return evaluate_text(input); }, wanted);
+    expect_reading(
+        "evaluate_text, strict", [&] { return evaluate_text(input, eval_rules::strict); }, wanted_strictly);
     const struct {
         reader way;
         const char *name;
@@ -227,18 +287,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     {reader::pieces, "the fast form's pieces"},
                     {reader::located, "the fast form's locating reading"}};
     for (const auto &r : readings) {
-        reading read;
-        const bool reads = read_by(r.way, input, &read); // this build has that reading, for such a text
-        if (reads) {
-            expect_reading(
-                r.name,
-                [&] {
-                    read_by(r.way, input, &read);
-                    return evaluation_of(read);
-                },
-                wanted);
+        for (const eval_rules rules : {eval_rules::classic, eval_rules::strict}) {
+            reading read;
+            if (!read_by(r.way, rules, input, &read)) { // this build has that reading, for such a text
+                continue;
+            }
+            expect_reading((std::string(r.name) + (rules == eval_rules::strict ? ", strict" : "")).c_str(),
+                           [&] {
+                               read_by(r.way, rules, input, &read);
+                               return evaluation_of(read);
+                           },
+                           rules == eval_rules::strict ? wanted_strictly : wanted);
         }
     }
+    expect_reading(
+        "the C interface, strict",
+        [&] {
+            evaluator_ending ending{};
+            std::vector<char> words(wanted_strictly.message.size() + 1);
+            evaluator_evaluate_with(input.data(), input.size(), EVALUATOR_STRICT_RULES, &ending, words.data(),
+                                    words.size());
+            return evaluation{ending.value, static_cast<eval_error>(ending.kind), ending.offset,
+                              std::string(words.data(), ending.words_length)};
+        },
+        wanted_strictly);
     // The C interface, its words in a buffer that holds them, and then in one a byte short.
     expect_reading(
         "the C interface",

@@ -25,6 +25,7 @@
 #include "plain.h"
 #include "sizes.h"
 #include "trace.h"
+#include "whole.h"
 
 int32_t blevel = 0;
 stack *numstack = nullptr;
@@ -43,6 +44,8 @@ stack *opstack = nullptr;
 //   a failure     its message on standard output and     handed back, with the place of the
 //                 status 1; missing operands end in the  token it is about: the one in hand, or
 //                 stack's assertion                      the pending operator
+//   a token       read by its first character, an        the same, or, when it reads strictly,
+//                 operand as atoi reads it               refused unless it is whole
 struct run {
     stack *nums;
     stack *ops;
@@ -51,6 +54,7 @@ struct run {
     char *cut;           // the classic interface's text, split in place; null for a view
     failure *failed;     // where the library call's failure goes; null for the classic interface
     place_stack *places; // the library call's: where each pending operator was read
+    bool strict;         // the library call's strict reading: every token must be whole
 };
 
 static bool classic(const run &r) {
@@ -127,6 +131,19 @@ static op_entry pop_operator(const run &r) {
 }
 
 static bool take_operator(run &r, char symbol, size_t place);
+
+// A token from `token` to `end`, read where an operand is due or not: the strict reading refuses it
+// unless it is whole, at its first byte that is not, its words quoting the whole token.
+static bool take_whole(const run &r, const char *token, const char *end, bool operand_due) {
+    if (!r.strict) {
+        return true;
+    }
+    const char *const not_whole = first_not_whole(token, end, operand_due);
+    return not_whole == nullptr || fail(r, {.kind = fault::malformed,
+                                            .token = token,
+                                            .token_length = static_cast<size_t>(end - token),
+                                            .offset = static_cast<size_t>(not_whole - r.text)});
+}
 
 // The operator read at `token`, or the end marker (`token` null): the classic interface hands it to
 // the exported process_operator.
@@ -292,6 +309,9 @@ static bool evaluate(run &r, const char *p, const char *end, int32_t *value) {
         trace_between(p, *r.level, r.nums, r.ops);
         const char *const token = p;
         const char *const after = token_end(token, end);
+        if (!take_whole(r, token, after, expecting_operand)) {
+            return false;
+        }
         bool ok = true;
         if (*token == '(' || *token == ')') {
             ok = move_level(r, token);
@@ -322,7 +342,7 @@ static bool evaluate(run &r, const char *p, const char *end, int32_t *value) {
 // The classic interface's run: the globals, failures that end the process, and `text`, when there
 // is one, split in place.
 static run classic_run(char *text) {
-    return {numstack, opstack, &blevel, text, text, nullptr, nullptr};
+    return {numstack, opstack, &blevel, text, text, nullptr, nullptr, false};
 }
 
 int32_t plain_process(char *text) {
@@ -356,7 +376,7 @@ int32_t perform_operation(int32_t left, int32_t right, char symbol) {
 }
 
 // The library call's stacks and places: their first nodes and places in this frame.
-reading plain_reading(std::string_view text) {
+reading plain_reading(std::string_view text, eval_rules rules) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};
@@ -367,7 +387,7 @@ reading plain_reading(std::string_view text) {
     init_places(&places);
     int32_t level = 0;
     reading result;
-    run r{&nums, &ops, &level, text.data(), nullptr, &result.failed, &places};
+    run r{&nums, &ops, &level, text.data(), nullptr, &result.failed, &places, rules == eval_rules::strict};
     result.ok = evaluate(r, text.data(), text.data() + text.size(), &result.value);
     release_places(&places);
     release_storage(&nums);

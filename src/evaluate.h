@@ -38,6 +38,17 @@
 //   - An error names one token by its first byte's offset: the operator whose priority is looked up
 //     or whose reduction fails, the operand out of range, the ")" with none open; for a text with
 //     no operand at all, the text's length.
+//
+// The library call can also read strictly, for a caller who takes text from a person: by the same
+// rules, but it refuses every token that is not whole, where the rules above would read a part of
+// it. An operand is whole when it is an optional "+" or "-" and one or more decimal digits, and
+// nothing else (no blank before them, no byte after them); an operator or a bracket when it is its
+// one character (whether that character is an operator is still the rules' question). The refusal
+// is the error malformed_token, at the first byte that makes the token not whole (the token's own
+// first byte when it has no digit), its words quoting the whole token: "1+2" is refused at its
+// "+", as "Malformed token: 1+2". It comes where the token is read: a strict reading ends at the
+// first ending it meets, in reading order, and on a text whose tokens are all whole it ends exactly
+// as the rules above do.
 
 // What stopped an evaluation.
 enum class eval_error {
@@ -49,6 +60,13 @@ enum class eval_error {
     operand_out_of_range, // an operand outside 32 bits
     missing_operand,      // an operator without both operands, or a text with no operand
     out_of_memory,
+    malformed_token, // a token that is not whole, refused by the strict reading (since 1.2.0)
+};
+
+// How the library call reads a text: by the rules above, or strictly (since 1.2.0).
+enum class eval_rules {
+    classic,
+    strict,
 };
 
 struct EVALUATE_STRING_ABI_TAG evaluation {
@@ -77,6 +95,10 @@ struct EVALUATE_STRING_ABI_TAG evaluation {
 // larger stack. It touches none of the globals below, so any number of threads may call it at once,
 // also while another thread runs `process`.
 EVALUATE_API evaluation evaluate_text(std::string_view text) noexcept;
+
+// evaluate_text, reading `text` by `rules`: the strict reading refuses every token that is not
+// whole (above), on the same terms (since 1.2.0).
+EVALUATE_API evaluation evaluate_text(std::string_view text, eval_rules rules) noexcept;
 
 // The classic interface. Its state is these three globals, so it serves one thread: `process`
 // needs both stacks created and empty and `blevel` at 0, and nothing resets them afterwards, so

@@ -16,7 +16,8 @@ static_assert(static_cast<int>(eval_error::none) == EVALUATOR_VALUE &&
                   static_cast<int>(eval_error::overflow) == EVALUATOR_OVERFLOW &&
                   static_cast<int>(eval_error::operand_out_of_range) == EVALUATOR_OPERAND_OUT_OF_RANGE &&
                   static_cast<int>(eval_error::missing_operand) == EVALUATOR_MISSING_OPERAND &&
-                  static_cast<int>(eval_error::out_of_memory) == EVALUATOR_OUT_OF_MEMORY,
+                  static_cast<int>(eval_error::out_of_memory) == EVALUATOR_OUT_OF_MEMORY &&
+                  static_cast<int>(eval_error::malformed_token) == EVALUATOR_MALFORMED_TOKEN,
               "evaluator.h numbers the kinds as evaluate.h orders them");
 
 // Writes the words of `d` as snprintf writes its output into `words`, of `size` bytes; returns
@@ -35,9 +36,8 @@ static size_t write_words(const description &d, char *words, size_t size) {
     return d.head_length + d.quoted_length;
 }
 
-int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words,
-                       size_t words_size) {
-    const reading r = read_text({text, length});
+// The ending of `r` as the caller takes it: returned, in `*ending`, and the words in `words`.
+static int hand_back(const reading &r, evaluator_ending *ending, char *words, size_t words_size) {
     const description d = describe(r.ok ? failure{} : r.failed);
     const evaluator_ending e{r.ok ? r.value : 0, static_cast<int>(d.kind), r.ok ? 0 : r.failed.offset,
                              write_words(d, words, words_size)};
@@ -45,6 +45,17 @@ int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending
         *ending = e;
     }
     return e.kind;
+}
+
+int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words,
+                       size_t words_size) {
+    return hand_back(read_text({text, length}), ending, words, words_size);
+}
+
+int evaluator_evaluate_with(const char *text, size_t length, int rules, evaluator_ending *ending, char *words,
+                            size_t words_size) {
+    const eval_rules read_by = rules == EVALUATOR_CLASSIC_RULES ? eval_rules::classic : eval_rules::strict;
+    return hand_back(read_text({text, length}, read_by), ending, words, words_size);
 }
 
 const char *evaluator_version() {
@@ -71,6 +82,8 @@ const char *evaluator_kind_name(int kind) {
         return "missing_operand";
     case eval_error::out_of_memory:
         return "out_of_memory";
+    case eval_error::malformed_token:
+        return "malformed_token";
     }
     return "unknown";
 }

@@ -56,3 +56,7 @@ evaluation evaluation_of(const reading &r) noexcept {
 evaluation evaluate_text(std::string_view text) noexcept {
     return evaluation_of(read_text(text));
 }
+
+evaluation evaluate_text(std::string_view text, eval_rules rules) noexcept {
+    return evaluation_of(read_text(text, rules));
+}

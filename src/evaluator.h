@@ -56,8 +56,19 @@ enum evaluator_kind {
     EVALUATOR_OVERFLOW = 4,             /* a result outside 32 bits */
     EVALUATOR_OPERAND_OUT_OF_RANGE = 5, /* an operand outside 32 bits */
     EVALUATOR_MISSING_OPERAND = 6,      /* an operator without both operands, or no operand at all */
-    EVALUATOR_OUT_OF_MEMORY = 7
+    EVALUATOR_OUT_OF_MEMORY = 7,
+    EVALUATOR_MALFORMED_TOKEN = 8 /* a token that is not whole, refused by the strict reading (1.2.0) */
 };
+
+/* How evaluator_evaluate_with reads a text: by the rules of evaluator_evaluate(3), or strictly,
+   refusing every token that is not whole where those rules would read a part of it (since 1.2.0).
+   An operand is whole when it is an optional "+" or "-" and one or more decimal digits, and nothing
+   else; an operator or a bracket when it is its one character. The refusal is
+   EVALUATOR_MALFORMED_TOKEN at the first byte that makes the token not whole (the token's first
+   byte when it has no digit), its words quoting the whole token ("Malformed token: 1+2"); the
+   reading ends at the first ending it meets, in reading order, and on a text whose tokens are all
+   whole it ends as the classic reading does. */
+enum evaluator_rules { EVALUATOR_CLASSIC_RULES = 0, EVALUATOR_STRICT_RULES = 1 };
 
 /* What evaluator_evaluate hands back besides the words. */
 struct evaluator_ending {
@@ -81,6 +92,11 @@ struct evaluator_ending {
    coroutine's, and shares no state: any number of threads may call it at once. */
 EVALUATE_API int evaluator_evaluate(const char *text, size_t length, struct evaluator_ending *ending,
                                     char *words, size_t words_size);
+
+/* evaluator_evaluate, reading the text by `rules`, one of enum evaluator_rules; any other number
+   reads strictly. Since 1.2.0. */
+EVALUATE_API int evaluator_evaluate_with(const char *text, size_t length, int rules,
+                                         struct evaluator_ending *ending, char *words, size_t words_size);
 
 /* The library's version, "1.2.0" say: major.minor.patch, where the major is the SONAME's. It is
    that of the library loaded at run time, which may be newer than the header a program was built

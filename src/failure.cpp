@@ -84,6 +84,12 @@ description describe(const failure &f) {
         d.kind = eval_error::out_of_memory;
         w.text(out_of_memory_text);
         break;
+    case fault::malformed:
+        d.kind = eval_error::malformed_token;
+        w.text("Malformed token: ");
+        d.quoted = f.token;
+        d.quoted_length = f.token_length;
+        break;
     }
     return d;
 }

@@ -21,6 +21,7 @@ enum class fault : uint8_t {
     missing_operand, // an operator reduced with fewer than two operands
     no_operand,      // no operand at all, so no result
     no_memory,
+    malformed, // a token that is not whole, in a strict reading
 };
 
 // The place of a failure that a reading cannot know: a reduction's, in a reading that keeps no
@@ -40,7 +41,8 @@ struct failure {
 };
 
 // A failure as its users meet it: the public kind, and the words, which are `head` followed, for
-// an operand out of range, by the whole token as it stands (`quoted`, not ended by a zero byte).
+// an operand out of range or a token that is not whole, by the whole token as it stands (`quoted`, not ended
+// by a zero byte).
 struct description { // NOLINT(cppcoreguidelines-pro-type-member-init): the head is written as far as it is
                      // used
     eval_error kind = eval_error::none;

@@ -27,11 +27,11 @@
 inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
 
 // The reading that the library call takes.
-[[maybe_unused]] static reading read_text(std::string_view text) {
+[[maybe_unused]] static reading read_text(std::string_view text, eval_rules rules = eval_rules::classic) {
 #if EVALUATE_SPEED_LAYER
-    return fast_reading(text);
+    return fast_reading(text, rules);
 #else
-    return plain_reading(text);
+    return plain_reading(text, rules);
 #endif
 }
 
@@ -43,7 +43,7 @@ enum class reader {
     pieces,     // the fast form's: piece by piece, a reduction's failure placed by a second reading
     located,    // the fast form's second reading alone
 };
-bool read_by(reader way, std::string_view text, reading *out);
+bool read_by(reader way, eval_rules rules, std::string_view text, reading *out);
 
 // For the tests: process by each form, where the build has it; false when it has not.
 enum class form { plain, fast };

@@ -14,7 +14,7 @@
 int32_t plain_process(char *text);
 
 // evaluate_text's reading: the text read where it lies, up to its first zero byte or its end, on
-// stacks of its own, keeping the place of each pending operator as it goes.
-reading plain_reading(std::string_view text);
+// stacks of its own, keeping the place of each pending operator as it goes; strictly when asked.
+reading plain_reading(std::string_view text, eval_rules rules = eval_rules::classic);
 
 #endif

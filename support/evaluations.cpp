@@ -26,6 +26,8 @@ const char *kind_name(eval_error kind) {
         return "missing_operand";
     case eval_error::out_of_memory:
         return "out_of_memory";
+    case eval_error::malformed_token:
+        return "malformed_token";
     }
     return "no kind of evaluate.h"; // a value that is none of the enumerators
 }
@@ -67,6 +69,7 @@ static eval_error kind_of_message(const std::string &message) {
         {"Division by zero: ", eval_error::division_by_zero},
         {"Overflow: ", eval_error::overflow},
         {"Operand out of range: ", eval_error::operand_out_of_range},
+        {"Malformed token: ", eval_error::malformed_token},
     };
     for (const auto &k : kinds) {
         if (message.rfind(k.head, 0) == 0) {

@@ -176,7 +176,40 @@ int32_t read_number(char *&p) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places &where) {
+// The strict reading's refusal of the token at `token`, unless it is whole: a bracket or an operator
+// of one character; an operand of a sign at most and then digits alone, refused at the first byte
+// that breaks that, or at its first byte when it has no digit at all.
+void refuse_unless_whole(char *token, const char *start, bool expecting_operand) {
+    const char *const end = end_of_token(token);
+    const char *bad = nullptr;
+    if (*token == '(' || *token == ')' || !expecting_operand) {
+        bad = end - token > 1 ? token + 1 : nullptr;
+    } else {
+        const char *p = token;
+        if (*p == '+' || *p == '-') {
+            p++;
+        }
+        const char *const digits = p;
+        while (p < end && *p >= '0' && *p <= '9') {
+            p++;
+        }
+        bool any_digit = false;
+        for (const char *q = token; q < end; q++) {
+            any_digit = any_digit || (*q >= '0' && *q <= '9');
+        }
+        bad = !any_digit ? token : p == end && p > digits ? nullptr : p;
+    }
+    if (bad != nullptr) {
+        error_place = static_cast<size_t>(bad - start);
+        error_pending = false;
+        std::string message = "Malformed token: ";
+        message.append(token, static_cast<size_t>(end - token));
+        message += " \n";
+        throw stopped{{ending_kind::message, 0, message, "", error_place, error_pending}};
+    }
+}
+
+template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places &where, bool strict) {
     where.text(text);
     const size_t length = strlen(text);
     int32_t level = 0;
@@ -191,6 +224,9 @@ template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places
         }
         const char first = *p;
         where.token(p);
+        if (strict) {
+            refuse_unless_whole(p, text, expecting_operand);
+        }
         if (first == '(' || first == ')') {
             // The level stays within 0 and the 32-bit maximum.
             if (level == (first == '(' ? INT32_MAX : 0)) {
@@ -218,14 +254,14 @@ template <typename Places> int32_t evaluate(vector_stacks &m, char *text, Places
     return m.numbers.back();
 }
 
-template <typename Places> ending evaluate_ending(vector_stacks *stacks, char *text) {
+template <typename Places> ending evaluate_ending(vector_stacks *stacks, char *text, bool strict = false) {
     stacks->numbers.clear();
     stacks->operators.clear();
     error_place = 0;
     error_pending = false;
     Places where;
     try {
-        return {ending_kind::value, evaluate(*stacks, text, where), "", "", 0};
+        return {ending_kind::value, evaluate(*stacks, text, where, strict), "", "", 0};
     } catch (const stopped &stop) {
         return stop.result;
     }
@@ -239,6 +275,10 @@ ending vector_evaluate(vector_stacks *stacks, char *text) {
 
 ending vector_evaluate_with_place(vector_stacks *stacks, char *text) {
     return evaluate_ending<places>(stacks, text);
+}
+
+ending vector_evaluate_strictly(vector_stacks *stacks, char *text) {
+    return evaluate_ending<places>(stacks, text, true);
 }
 
 size_t count_tokens(const char *text) {

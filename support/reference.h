@@ -48,6 +48,12 @@ ending vector_evaluate(vector_stacks *stacks, char *text);
 // (a reduction's, or the priority of the operator on top) or about the token in hand.
 ending vector_evaluate_with_place(vector_stacks *stacks, char *text);
 
+// vector_evaluate_with_place, reading strictly: a token that is not whole (an operand other than a
+// sign at most and digits alone, an operator or a bracket of more than its one character) ends the
+// evaluation with "Malformed token: " and the whole token, at the first byte that makes it not whole
+// (its first byte when it has no digit at all), where it is read.
+ending vector_evaluate_strictly(vector_stacks *stacks, char *text);
+
 // The number of space-separated tokens in `text`.
 size_t count_tokens(const char *text);
 

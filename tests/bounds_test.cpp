@@ -112,7 +112,7 @@ TEST(Bounds, TheShortReadingTakesTextsUpToItsBoundAlone) {
         int32_t value = 0;
         const std::string text = summed_text(length, 1, &value);
         reading read = untouched;
-        const bool taken = read_by(reader::short_text, text, &read);
+        const bool taken = read_by(reader::short_text, eval_rules::classic, text, &read);
         EXPECT_EQ(taken, speed_layer && length <= short_text);
         const reading expected = taken ? reading{true, value, {}} : untouched;
         EXPECT_EQ(read.ok, expected.ok);

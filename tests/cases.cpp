@@ -64,20 +64,34 @@ std::vector<value_case> make_value_cases() {
         // Spaces, and operands and operators as the rules read them.
         {"  1   +  2  ", 3, "leading, repeated and trailing spaces"},
         {std::string(4095, ' ') + "7", 7, "four thousand spaces before the one token"},
-        {"12abc + 3", 15, "an operand is read up to its first non-digit"},
-        {"\t5 + \n\v\f\r1", 6, "white space other than the space is skipped before an operand"},
-        {"\t( + 1", 1, "a token that begins with white space is never a bracket"},
-        {"- + 3", 3, "a sign without digits reads as 0"},
+        {"12abc + 3", 15, "an operand is read up to its first non-digit", true, "12abc", 2},
+        {"\t5 + \n\v\f\r1", 6, "white space other than the space is skipped before an operand", true, "\t5",
+         0},
+        {"\t( + 1", 1, "a token that begins with white space is never a bracket", true, "\t(", 0},
+        {"- + 3", 3, "a sign without digits reads as 0", true, "-", 0},
         {"\016"
          "5 + 1",
-         1, "a byte just past the white space is none: the operand reads as 0"},
-        {"5: + 1", 6, "the character after 9 is no digit"},
-        {":+5 * 1", 0, "a character just above the digits is no digit, so the operand reads as 0"},
-        {"1 +x 2", 3, "an operator is read by its first character"},
-        {"((( 1 + 2 ) * 3", 9, "a bracket token counts once, whatever follows its first character"},
+         1, "a byte just past the white space is none: the operand reads as 0", true,
+         "\016"
+         "5",
+         0},
+        {"5: + 1", 6, "the character after 9 is no digit", true, "5:", 1},
+        {":+5 * 1", 0, "a character just above the digits is no digit, so the operand reads as 0", true,
+         ":+5", 0},
+        {"1 +x 2", 3, "an operator is read by its first character", true, "+x", 3},
+        {"((( 1 + 2 ) * 3", 9, "a bracket token counts once, whatever follows its first character", true,
+         "(((", 1},
+        // What others read otherwise, that these rules read by a part of a token; strictly refused.
+        {"1+2", 1, "tokens are separated by spaces alone: 1+2 is one operand", true, "1+2", 1},
+        {"2*(3+4)", 2, "one operand, read up to its first non-digit", true, "2*(3+4)", 1},
+        {"1\t+\t2", 1, "a tab separates no tokens", true, "1\t+\t2", 1},
+        {"1.5 + 2", 3, "no fractions: 1.5 reads as 1", true, "1.5", 1},
+        {"1,000 + 1", 2, "no digit groups: 1,000 reads as 1", true, "1,000", 1},
+        {"--5", 0, "one sign at most: the second - is no digit", true, "--5", 1},
+        {"x", 0, "an operand with no digit reads as 0", true, "x", 0},
         // Brackets are counted, not matched, and a zero byte ends the text: the recursive descent
         // reads these otherwise.
-        {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost", false},
+        {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost", false, "2)", 7},
         {"( ( 1 + 2 ) * 3", 9, "an unclosed ( still evaluates: the end marker flushes every level", false},
         {"1 * 2 ( + 4", 6, "a ( where an operator is due raises the level all the same", false},
         {std::string("1 + 2\0 * 9", 10), 3, "a zero byte ends the text", false},
@@ -128,9 +142,10 @@ std::vector<error_case> make_error_cases() {
         {"99999999999 + 1", e::operand_out_of_range, 0, "Operand out of range: 99999999999", "eleven digits",
          nullptr, true},
         {"1 + 99999999999999999999999abc", e::operand_out_of_range, 4,
-         "Operand out of range: 99999999999999999999999abc", "the bytes after the digits too", nullptr, true},
+         "Operand out of range: 99999999999999999999999abc", "the bytes after the digits too", nullptr, true,
+         "99999999999999999999999abc", 27},
         {"1 + \t\t99999999999x", e::operand_out_of_range, 4, "Operand out of range: \t\t99999999999x",
-         "the blanks before the digits too", nullptr, true},
+         "the blanks before the digits too", nullptr, true, "\t\t99999999999x", 4},
         // Operators without a priority: the incoming one, or the one on top.
         {"1 " + u0 + " 2", e::unknown_operator, 2, "You should never have come here, " + u0,
          "no operator, found when the end arrives", nullptr, false},
@@ -139,13 +154,24 @@ std::vector<error_case> make_error_cases() {
         {"1 " + u0 + " 2 " + u1 + " 3", e::unknown_operator, 6, "You should never have come here, " + u1,
          "neither has a priority: the incoming one is named", nullptr, false},
         {"2 * (3 + 4)", e::unknown_operator, 9, "You should never have come here, 4",
-         "(3 is a bracket, + an operand and 4) an operator", nullptr, true},
+         "(3 is a bracket, + an operand and 4) an operator", nullptr, true, "(3", 5},
         {"1\t+ 2", e::unknown_operator, 4, "You should never have come here, 2", "1\\t+ is one operand",
-         nullptr, true},
+         nullptr, true, "1\t+", 1},
         {"1 2 3 4", e::unknown_operator, 6, "You should never have come here, 4",
          "2 waits with no priority; 4 finds it pending", nullptr, false},
         {"1 $ 2", e::unknown_operator, 2, "Sir, you have a bug, $", "the end marker has no operation",
          nullptr, false},
+        // Strictly, a token that is not whole is refused where it is read: before what it would do.
+        {"6 / 0 +x 1", e::division_by_zero, 2, "Division by zero: 6 / 0", "+x reduces 6 / 0", nullptr, true,
+         "+x", 7},
+        {"1 " + u0 + " 2+3", e::unknown_operator, 2, "You should never have come here, " + u0,
+         "the end finds the unknown operator pending", nullptr, true, "2+3", 5},
+        {"1 2x", e::unknown_operator, 2, "You should never have come here, 2", "2x is an operator, 2",
+         nullptr, true, "2x", 3},
+        {"99999999999x", e::operand_out_of_range, 0, "Operand out of range: 99999999999x",
+         "refused before its digits are read", nullptr, true, "99999999999x", 11},
+        {"1 + 2 ) 3x", e::bracket_out_of_range, 6, "Bracket level out of range: )",
+         "an ending that comes first stands", nullptr, true},
         // Brackets out of range: the level stays at 0 or above.
         {") 1", e::bracket_out_of_range, 0, "Bracket level out of range: )", "a ) with none open", nullptr,
          false},
@@ -263,6 +289,19 @@ std::vector<std::string> case_texts() {
 
 evaluation handed_back(const error_case &c) {
     return {0, c.error, c.offset, c.words};
+}
+
+static evaluation refusal(const char *token, size_t at) {
+    return {0, eval_error::malformed_token, at, std::string("Malformed token: ") + token};
+}
+
+evaluation strictly(const value_case &c) {
+    return c.refused == nullptr ? evaluation{c.value, eval_error::none, 0, ""}
+                                : refusal(c.refused, c.refused_at);
+}
+
+evaluation strictly(const error_case &c) {
+    return c.refused == nullptr ? handed_back(c) : refusal(c.refused, c.refused_at);
 }
 
 const std::vector<heap_case> &heap_cases() {

@@ -21,6 +21,10 @@ struct value_case {
     // Whether the recursive descent of support/, which matches brackets rather than counting them
     // and reads a zero byte as any other, gives the value too.
     bool descent = true;
+    // The token that the strict reading refuses, and where, for a text with a token that is not
+    // whole; else null, and the strict reading gives the value too.
+    const char *refused = nullptr;
+    size_t refused_at = 0;
 };
 
 struct error_case {
@@ -34,6 +38,10 @@ struct error_case {
     const char *asserts = nullptr;
     // Whether the recursive descent fails with the same words (it has no places).
     bool descent = false;
+    // The token that the strict reading refuses before the error comes, and where; else null, and
+    // the strict reading ends in the error too.
+    const char *refused = nullptr;
+    size_t refused_at = 0;
 };
 
 // Texts with a value.
@@ -47,6 +55,10 @@ std::vector<std::string> case_texts();
 
 // The ending that an error row stands for, as the library call hands it back.
 evaluation handed_back(const error_case &c);
+
+// The endings of the strict reading that a row stands for.
+evaluation strictly(const value_case &c);
+evaluation strictly(const error_case &c);
 
 // A text and its ending on a working heap, for the tests of an exhausted heap: each kind of ending,
 // stacks that take several blocks, a token longer than the fast form's window, many places.

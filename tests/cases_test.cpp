@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tables of cases (cases.h) against every evaluator: the classic interface by each form of the
 // evaluator (its value, or its message and status 1, or the stack's assertion), every reading of
-// the library call and the C interface (value, kind, offset and words), the vector reference of
-// support/ with its places, and the recursive descent of support/ on the rows it reads as these
-// rules do. A row that one of them ends otherwise fails here, naming that one.
+// the library call and the C interface, by the classic rules and strictly (value, kind, offset and
+// words), the vector reference of support/ with its places, both ways too, and the recursive
+// descent of support/ on the rows it reads as these rules do. A row that one of them ends otherwise fails
+// here, naming that one.
 #include <csignal>
 #include <string>
 #include <vector>
@@ -20,19 +21,21 @@
 
 namespace {
 
-// The vector reference's ending, with its place, in the library call's terms.
-evaluation by_reference(const std::string &text) {
+// The vector reference's ending, with its place, in the library call's terms; by the classic rules
+// and strictly.
+void expect_reference(const std::string &text, const evaluation &expected, const evaluation &strict) {
     vector_stacks stacks;
-    std::string copy = text;
-    copy.push_back('\0');
-    return as_evaluation(vector_evaluate_with_place(&stacks, copy.data()));
-}
-
-void expect_reference(const std::string &text, const evaluation &expected) {
-    const evaluation got = by_reference(text);
-    EXPECT_TRUE(same_evaluation(got, expected))
-        << "the vector reference (support/reference.cpp): " << describe_evaluation(got)
-        << "\n where it should be " << describe_evaluation(expected);
+    for (const bool reads_strictly : {false, true}) {
+        std::string copy = text;
+        copy.push_back('\0');
+        const evaluation got =
+            as_evaluation(reads_strictly ? vector_evaluate_strictly(&stacks, copy.data())
+                                         : vector_evaluate_with_place(&stacks, copy.data()));
+        const evaluation &wanted = reads_strictly ? strict : expected;
+        EXPECT_TRUE(same_evaluation(got, wanted))
+            << "the vector reference (support/reference.cpp)" << (reads_strictly ? ", strict: " : ": ")
+            << describe_evaluation(got) << "\n where it should be " << describe_evaluation(wanted);
+    }
 }
 
 // The recursive descent gives the value, or fails with the words; it has no places.
@@ -51,8 +54,8 @@ TEST(Cases, EveryEvaluatorGivesEachValue) {
         for (const classic_way &way : classic_ways()) {
             EXPECT_EQ(process_by_way(way, c.text), c.value) << way.name;
         }
-        expect_every_reading(c.text, expected);
-        expect_reference(c.text, expected);
+        expect_every_reading(c.text, expected, strictly(c));
+        expect_reference(c.text, expected, strictly(c));
         if (c.descent) {
             expect_descent(c.text, expected);
         }
@@ -81,8 +84,8 @@ TEST(Cases, EveryEvaluatorEndsEachErrorWithItsWordsAndPlace) {
         for (const classic_way &way : classic_ways()) {
             expect_classic_ending(way, c);
         }
-        expect_every_reading(c.text, handed_back(c));
-        expect_reference(c.text, handed_back(c));
+        expect_every_reading(c.text, handed_back(c), strictly(c));
+        expect_reference(c.text, handed_back(c), strictly(c));
         if (c.descent) {
             expect_descent(c.text, handed_back(c));
         }

@@ -39,11 +39,11 @@ void expect_evaluation(std::string_view text, eval_error error, size_t offset, c
 TEST(EvaluateText, LeavesTheTextAsItIs) {
     for (const value_case &c : value_cases()) {
         SCOPED_TRACE(testing::PrintToString(c.text));
-        expect_every_reading_apart(read_only_copy(c.text), {c.value, e::none, 0, ""});
+        expect_every_reading_apart(read_only_copy(c.text), {c.value, e::none, 0, ""}, strictly(c));
     }
     for (const error_case &c : error_cases()) {
         SCOPED_TRACE(testing::PrintToString(c.text));
-        expect_every_reading_apart(read_only_copy(c.text), handed_back(c));
+        expect_every_reading_apart(read_only_copy(c.text), handed_back(c), strictly(c));
     }
 }
 
@@ -135,12 +135,14 @@ TEST(EvaluateText, LeavesTheClassicStateAlone) {
     EXPECT_EQ(is_empty(opstack), 1);
 }
 
-// How many of `texts` some way of reading ends otherwise than evaluate_text ended it in `alone`.
-int differences_from(const std::vector<std::string> &texts, const std::vector<evaluation> &alone) {
+// How many of `texts` some way of reading ends otherwise than evaluate_text, by the same rules,
+// ended it in `alone`.
+int differences_from(const std::vector<std::string> &texts, const std::vector<evaluation> (&alone)[2]) {
     int differences = 0;
     for (const reading_way &way : reading_ways()) {
+        const std::vector<evaluation> &by_its_rules = alone[way.rules == eval_rules::strict ? 1 : 0];
         for (size_t i = 0; i < texts.size(); i++) {
-            if (texts[i].size() <= way.longest && !same_evaluation(way.read(texts[i]), alone[i])) {
+            if (texts[i].size() <= way.longest && !same_evaluation(way.read(texts[i]), by_its_rules[i])) {
                 differences++;
             }
         }
@@ -152,9 +154,11 @@ int differences_from(const std::vector<std::string> &texts, const std::vector<ev
 // see what one thread sees. Under ThreadSanitizer this also shows that no state is shared.
 TEST(EvaluateText, EightThreadsSeeWhatOneSees) {
     const std::vector<std::string> texts = case_texts();
-    std::vector<evaluation> alone;
-    std::transform(texts.begin(), texts.end(), std::back_inserter(alone),
+    std::vector<evaluation> alone[2];
+    std::transform(texts.begin(), texts.end(), std::back_inserter(alone[0]),
                    [](const std::string &text) { return evaluate_text(text); });
+    std::transform(texts.begin(), texts.end(), std::back_inserter(alone[1]),
+                   [](const std::string &text) { return evaluate_text(text, eval_rules::strict); });
     std::vector<int> differences(8, 0);
     std::vector<std::thread> threads;
     threads.reserve(8);
@@ -220,23 +224,66 @@ TEST(EvaluateText, EveryReadingOfThisBuildIsHeldToTheTables) {
     std::vector<std::string> names;
     std::transform(reading_ways().begin(), reading_ways().end(), std::back_inserter(names),
                    [](const reading_way &way) { return way.name; });
-    std::vector<std::string> configured = {"evaluate_text", "the plain form"};
-    if (EVALUATE_CONFIGURED_SPEED_LAYER) {
-        configured.emplace_back("the fast form's short reading");
-        configured.emplace_back("the fast form's pieces");
-        configured.emplace_back("the fast form's locating reading");
+    std::vector<std::string> configured;
+    for (const std::string rules : {"", ", strict"}) {
+        configured.push_back("evaluate_text" + rules);
+        configured.push_back("the plain form" + rules);
+        if (EVALUATE_CONFIGURED_SPEED_LAYER) {
+            configured.push_back("the fast form's short reading" + rules);
+            configured.push_back("the fast form's pieces" + rules);
+            configured.push_back("the fast form's locating reading" + rules);
+        }
+        configured.push_back("the C interface" + rules);
     }
-    configured.emplace_back("the C interface");
     EXPECT_EQ(names, configured);
 }
 
+// A cell of the README's table of examples: the text, in backticks, where \t stands for a tab.
+std::string text_in_cell(const std::string &cell) {
+    std::string text = cell.substr(1, cell.size() - 2);
+    for (size_t at = text.find("\\t"); at != std::string::npos; at = text.find("\\t", at)) {
+        text.replace(at, 2, "\t");
+    }
+    return text;
+}
+
+// An ending in a cell: a value, or `kind` at an offset: `words`, where \t stands for a tab too. A
+// cell that is neither fails.
+evaluation ending_in_cell(const std::string &cell) {
+    static const std::regex value(R"(^(-?[0-9]+)$)");
+    static const std::regex error(R"(^`(\w+)` at ([0-9]+): `([^`]*)`$)");
+    std::smatch m;
+    if (std::regex_match(cell, m, value)) {
+        return {std::stoi(m[1].str()), e::none, 0, ""};
+    }
+    if (std::regex_match(cell, m, error)) {
+        for (int kind = 0; kind <= static_cast<int>(e::malformed_token); kind++) {
+            if (kind_name(static_cast<eval_error>(kind)) == m[1].str()) {
+                return {0, static_cast<eval_error>(kind), std::stoul(m[2].str()),
+                        text_in_cell("`" + m[3].str() + "`")};
+            }
+        }
+    }
+    ADD_FAILURE() << "the README's cell \"" << cell << "\" is no ending";
+    return {};
+}
+
+// The cells of a row of a Markdown table, less its outer bars.
+std::vector<std::string> cells_of(const std::string &row) {
+    std::vector<std::string> cells;
+    size_t start = 2;
+    for (size_t bar = row.find(" | ", start); bar != std::string::npos; bar = row.find(" | ", start)) {
+        cells.push_back(row.substr(start, bar - start));
+        start = bar + 3;
+    }
+    return cells;
+}
+
 // The README's table of how texts are read is what the library call does, whichever way it reads:
-// each row's ending, a value, or a kind at an offset with its words.
+// each row's text, its ending by the classic rules and its ending when read strictly.
 TEST(EvaluateText, ReadsTextsAsTheReadmeShows) {
     std::ifstream file(EVALUATE_README);
     ASSERT_TRUE(file.is_open()) << EVALUATE_README;
-    const std::regex value_row(R"(^\| `([^`]*)` \| (-?[0-9]+) \|.*)");
-    const std::regex error_row(R"(^\| `([^`]*)` \| `(\w+)` at ([0-9]+): `([^`]*)` \|.*)");
     bool inside = false;
     int rows = 0;
     for (std::string line; std::getline(file, line);) {
@@ -244,21 +291,15 @@ TEST(EvaluateText, ReadsTextsAsTheReadmeShows) {
             inside = line.find("end ") == std::string::npos;
             continue;
         }
-        std::smatch row;
-        if (!inside) {
+        if (!inside || line.rfind("| `", 0) != 0) {
             continue;
         }
-        if (std::regex_match(line, row, value_row)) {
-            SCOPED_TRACE(row[1].str());
-            expect_every_reading(row[1].str(), {std::stoi(row[2].str()), e::none, 0, ""});
-            rows++;
-        } else if (std::regex_match(line, row, error_row)) {
-            SCOPED_TRACE(row[1].str());
-            const evaluation result = evaluate_text(row[1].str());
-            EXPECT_EQ(kind_name(result.error), row[2].str());
-            expect_every_reading(row[1].str(), {0, result.error, std::stoul(row[3].str()), row[4].str()});
-            rows++;
-        }
+        const std::vector<std::string> cells = cells_of(line);
+        ASSERT_GE(cells.size(), 3U) << line;
+        const std::string text = text_in_cell(cells[0]);
+        SCOPED_TRACE(testing::PrintToString(text));
+        expect_every_reading(text, ending_in_cell(cells[1]), ending_in_cell(cells[2]));
+        rows++;
     }
     EXPECT_GT(rows, 0) << "no rows found between the README's markers";
 }

@@ -46,6 +46,31 @@ std::string as_snprintf_leaves(const std::string &words, size_t size, size_t len
 
 // A buffer of every size from none to one past what the words need: as many bytes as fit before
 // a zero byte, the rest of the buffer untouched, and the words' whole length every time.
+// The strict reading's kind, and the rules it takes: 0 is the classic reading, any other number the
+// strict one.
+TEST(CInterface, ReadsStrictlyByAnyRulesButTheClassic) {
+    const char text[] = "1+2";
+    const struct {
+        int rules;
+        int kind;
+        size_t offset;
+    } rows[] = {{EVALUATOR_CLASSIC_RULES, EVALUATOR_VALUE, 0},
+                {EVALUATOR_STRICT_RULES, EVALUATOR_MALFORMED_TOKEN, 1},
+                {2, EVALUATOR_MALFORMED_TOKEN, 1},
+                {-1, EVALUATOR_MALFORMED_TOKEN, 1}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rules);
+        evaluator_ending ending{};
+        char words[32];
+        EXPECT_EQ(evaluator_evaluate_with(text, sizeof text - 1, row.rules, &ending, words, sizeof words),
+                  row.kind);
+        EXPECT_EQ(ending.offset, row.offset);
+        EXPECT_STREQ(words, row.kind == EVALUATOR_VALUE ? "" : "Malformed token: 1+2");
+    }
+    EXPECT_EQ(EVALUATOR_MALFORMED_TOKEN, 8);
+    EXPECT_STREQ(evaluator_kind_name(EVALUATOR_MALFORMED_TOKEN), "malformed_token");
+}
+
 TEST(CInterface, WritesTheWordsAsSnprintfWrites) {
     const std::string_view text = "1 + 99999999999x";
     const std::string words = "Operand out of range: 99999999999x";

@@ -3,8 +3,8 @@
 // bracket, the end marker, x (which no operator is today: whatever the table makes of it, the
 // readings must agree), a tab and a zero byte. For each, the plain form's reading, every reading of
 // the fast form where the build has it, and the vector reference of support/ with its places must
-// give the same ending, byte for byte. The texts are split by their first byte, one test each, so
-// that they run side by side.
+// give the same ending, byte for byte, by the classic rules and strictly. The texts are split by their first
+// byte, one test each, so that they run side by side.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,20 +36,31 @@ std::vector<reader_of_the_test> readers_of_this_build() {
 
 vector_stacks reference_stacks;
 
-// Whether every reader ends `text` as the reference does; the first that does not is reported.
-bool agree(const std::string &text, const std::vector<reader_of_the_test> &readers) {
+// The vector reference's ending of `text`, by `rules`.
+evaluation by_reference(const std::string &text, eval_rules rules) {
     std::string copy = text;
     copy.push_back('\0');
-    const evaluation expected = as_evaluation(vector_evaluate_with_place(&reference_stacks, copy.data()));
-    for (const reader_of_the_test &r : readers) {
-        reading read;
-        read_by(r.way, text, &read);
-        const evaluation got = evaluation_of(read);
-        if (!same_evaluation(got, expected)) {
-            ADD_FAILURE() << testing::PrintToString(text) << " by " << r.name << ": "
-                          << describe_evaluation(got) << "\n where the vector reference gives "
-                          << describe_evaluation(expected);
-            return false;
+    return as_evaluation(rules == eval_rules::strict
+                             ? vector_evaluate_strictly(&reference_stacks, copy.data())
+                             : vector_evaluate_with_place(&reference_stacks, copy.data()));
+}
+
+// Whether every reader ends `text` as the reference does, by the classic rules and strictly; the
+// first that does not is reported.
+bool agree(const std::string &text, const std::vector<reader_of_the_test> &readers) {
+    for (const eval_rules rules : {eval_rules::classic, eval_rules::strict}) {
+        const evaluation expected = by_reference(text, rules);
+        for (const reader_of_the_test &r : readers) {
+            reading read;
+            read_by(r.way, rules, text, &read);
+            const evaluation got = evaluation_of(read);
+            if (!same_evaluation(got, expected)) {
+                ADD_FAILURE() << testing::PrintToString(text) << " by " << r.name
+                              << (rules == eval_rules::strict ? ", strict: " : ": ")
+                              << describe_evaluation(got) << "\n where the vector reference gives "
+                              << describe_evaluation(expected);
+                return false;
+            }
         }
     }
     return true;

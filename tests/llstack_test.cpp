@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "blocks.h"
 #include "child.h"
 #include "heap.h"
 #include "llstack.h"
-#include "blocks.h"
 #include "llstack_storage.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // readings: every way of evaluating a text that the tests hold to the same tables. The library
 // call: evaluate_text as a caller calls it, each reading of each form alone through the seam of
 // src/forms.h (the plain form's; the fast form's short reading, pieces and locating reading, where
-// the build has the fast form), and the C interface. The classic interface: process by each form.
+// the build has the fast form), and the C interface, each by the classic rules and strictly. The
+// classic interface: process by each form.
 #ifndef READINGS_H
 #define READINGS_H
 
@@ -25,18 +26,22 @@ struct reading_way {
     bool by_c_interface;
     // Whether it copies a token longer than the fast form's window to the heap.
     bool copies_long_tokens;
+    eval_rules rules; // the classic reading, or the strict one
 };
 
 // The ways this build has: evaluate_text first.
 const std::vector<reading_way> &reading_ways();
 
-// Expects every way that reads `text` to end as `expected`: the same value, kind, offset and
-// words. A difference names the way that differs.
+// Expects every way that reads `text` to end as `expected`, and every strict one as `strictly`: the
+// same value, kind, offset and words. A difference names the way that differs. A text whose tokens
+// are all whole ends so by both.
+void expect_every_reading(std::string_view text, const evaluation &expected, const evaluation &strictly);
 void expect_every_reading(std::string_view text, const evaluation &expected);
 
 // The same, each way in a child of its own: a way that faults (a read beyond a guard page, say)
 // fails the test naming the text's length and the way, where in this process it would end the
 // whole test binary.
+void expect_every_reading_apart(std::string_view text, const evaluation &expected, const evaluation &strictly);
 void expect_every_reading_apart(std::string_view text, const evaluation &expected);
 
 // An ending as one call by a way of reading handed it back, held without a byte of heap of the

@@ -13,6 +13,7 @@
 //                  (pieces.cpp)
 //   read_located   the locating reading alone: the same pieces, keeping the place of every pending
 //                  operator
+//   read_strictly  the strict reading, by any of the others (strict.cpp)
 // Each reading is out of line where it is defined: a frame that holds the window, a copy or frame
 // nodes must never be merged into another that holds them too, or the call's stack would grow by
 // both.
@@ -36,6 +37,10 @@ int32_t fast_process(char *text);
 // A text that is_short takes, which its callers check.
 reading read_short(std::string_view text);
 
+// read_short, but the end marker never comes: the text before a token that a strict reading
+// refuses, whose ending stands where it comes first.
+reading read_short_unfinished(std::string_view text);
+
 // Called, for a test, after each piece's bytes are copied from the text and before the piece is
 // cut from them: the bytes copied are all that the reading sees of that piece.
 using copied_hook = void (*)(size_t start);
@@ -43,10 +48,19 @@ using copied_hook = void (*)(size_t start);
 // `first` read fast; a failure that this reading cannot place is placed by a locating reading of
 // `second`, which is `first` but for a test that makes them differ, as a caller that changes the
 // text during the call does. When the second reading does not fail as the first did, the first's
-// failure stands, at offset 0; when it runs out of heap, the call has.
-reading read_pieces(std::string_view first, std::string_view second, copied_hook after_copy = nullptr);
+// failure stands, at offset 0; when it runs out of heap, the call has. Unless it `finishes`, the end
+// marker never comes, as for read_short_unfinished.
+reading read_pieces(std::string_view first, std::string_view second, copied_hook after_copy = nullptr,
+                    bool finishes = true);
 
-reading read_located(std::string_view text);
+reading read_located(std::string_view text, bool finishes = true);
+
+// A strict reading of `text` (../evaluate.h): the first token that is not whole found first, by a
+// pass of its own; then the text before it read by `read_before`, a reading that never finishes,
+// whose ending stands if it comes first; else the refusal. A text whose tokens are all whole is
+// read by `read_all`.
+reading read_strictly(std::string_view text, reading (*read_before)(std::string_view),
+                      reading (*read_all)(std::string_view));
 
 // Points the quoted token of a failed reading of `text`, if its failure has one, at its place in
 // `text`: the copy it was read from is gone.
@@ -59,5 +73,8 @@ void quote_in(reading *r, std::string_view text);
     }
     return read_pieces(text, text);
 }
+
+// The same, reading by `rules`.
+reading fast_reading(std::string_view text, eval_rules rules);
 
 #endif

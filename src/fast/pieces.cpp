@@ -55,6 +55,7 @@ struct source {
     std::string_view text;
     char *window;
     copied_hook after_copy;
+    bool finishes; // whether the end marker comes after the text: not before a refused token
 };
 
 // A piece of the text, copied and ended by a zero byte.
@@ -154,7 +155,7 @@ template <typename Mode>
             start += p.length;
         }
     }
-    r.ok = ok && finish_in_registers(m, mode, expecting_operand, length, &r.value);
+    r.ok = ok && (!from.finishes || finish_in_registers(m, mode, expecting_operand, length, &r.value));
     store_machine(m);
     free(heap); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in grow_long
     return r;
@@ -206,8 +207,8 @@ void quote_in(reading *r, std::string_view text) {
     }
 }
 
-[[gnu::noinline]] reading read_pieces(std::string_view first, std::string_view second,
-                                      copied_hook after_copy) {
+[[gnu::noinline]] reading read_pieces(std::string_view first, std::string_view second, copied_hook after_copy,
+                                      bool finishes) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};
@@ -216,9 +217,9 @@ void quote_in(reading *r, std::string_view text) {
     init_stack_on(&ops, op_nodes, frame_nodes);
     char window[window_buffer];
     fast_pieces fast;
-    reading r = read_pieces({first, window, after_copy}, fast, &nums, &ops);
+    reading r = read_pieces({first, window, after_copy, finishes}, fast, &nums, &ops);
     if (!r.ok && r.failed.offset == unplaced) {
-        r.failed = located({second, window, nullptr}, r.failed, &nums, &ops);
+        r.failed = located({second, window, nullptr, finishes}, r.failed, &nums, &ops);
     }
     release_storage(&nums);
     release_storage(&ops);
@@ -226,7 +227,7 @@ void quote_in(reading *r, std::string_view text) {
     return r;
 }
 
-[[gnu::noinline]] reading read_located(std::string_view text) {
+[[gnu::noinline]] reading read_located(std::string_view text, bool finishes) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};
@@ -237,7 +238,7 @@ void quote_in(reading *r, std::string_view text) {
     place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
     init_places(&places);
     locate_mode locate{{}, &places};
-    reading r = read_pieces({text, window, nullptr}, locate, &nums, &ops);
+    reading r = read_pieces({text, window, nullptr, finishes}, locate, &nums, &ops);
     release_places(&places);
     release_storage(&nums);
     release_storage(&ops);

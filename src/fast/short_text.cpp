@@ -61,8 +61,10 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     return 0; // never: the failing operator was read before the stop
 }
 
-// The frame holds the copy and the frame nodes: the function is out of line (fast.h).
-[[gnu::noinline]] reading read_short(std::string_view text) {
+// The frame holds the copy and the frame nodes: each of the two functions below that run it is out
+// of line (fast.h). Unless it `finishes`, the end marker never comes, as for the text before a
+// token that a strict reading refuses.
+template <bool finishes> EVALUATE_INLINE static reading read_short_as(std::string_view text) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): the copy holds short_text and one
@@ -81,7 +83,7 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
     // Fresh stacks: operands cover operators, so the reductions need no check.
     const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
     r.ok = stopped != nullptr &&
-           finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &r.value);
+           (!finishes || finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &r.value));
     if (!r.ok) [[unlikely]] {
         if (r.failed.token != nullptr) {
             r.failed.offset = static_cast<size_t>(r.failed.token - copy);
@@ -99,4 +101,12 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
         release_storage(&ops);
     }
     return r;
+}
+
+[[gnu::noinline]] reading read_short(std::string_view text) {
+    return read_short_as<true>(text);
+}
+
+[[gnu::noinline]] reading read_short_unfinished(std::string_view text) {
+    return read_short_as<false>(text);
 }
