@@ -184,28 +184,30 @@ struct not_whole {
     size_t offset = 0;
 };
 
+// Where in `token` it stops being whole, or npos.
+size_t where_not_whole(std::string_view token, bool operand_due) {
+    if (token[0] == '(' || token[0] == ')' || !operand_due) {
+        return token.size() > 1 ? 1 : std::string_view::npos;
+    }
+    if (token.find_first_of("0123456789") == std::string_view::npos) {
+        return 0;
+    }
+    const size_t sign = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    const size_t end = token.find_first_not_of("0123456789", sign);
+    return end; // npos: the digits run to its end
+}
+
 not_whole first_not_whole(std::string_view input) {
     const std::string_view text = input.substr(0, input.find('\0'));
     bool operand_due = true;
     for (size_t at = text.find_first_not_of(' '); at != std::string_view::npos;
          at = text.find_first_not_of(' ', at)) {
         const std::string_view token = text.substr(at, text.find(' ', at) - at);
-        const bool bracket = token[0] == '(' || token[0] == ')';
-        if (bracket || !operand_due) {
-            if (token.size() > 1) {
-                return {true, token, at + 1};
-            }
-        } else {
-            const size_t digits = token[0] == '+' || token[0] == '-' ? 1 : 0;
-            const size_t end = token.find_first_not_of("0123456789", digits);
-            if (token.find_first_of("0123456789") == std::string_view::npos) {
-                return {true, token, at};
-            }
-            if (end != std::string_view::npos || digits == token.size()) {
-                return {true, token, at + (end == std::string_view::npos ? digits : end)};
-            }
+        const size_t within = where_not_whole(token, operand_due);
+        if (within != std::string_view::npos) {
+            return {true, token, at + within};
         }
-        operand_due = bracket ? operand_due : !operand_due;
+        operand_due = token[0] == '(' || token[0] == ')' ? operand_due : !operand_due;
         at += token.size();
     }
     return {};

@@ -24,9 +24,9 @@ static bool is_mapped(size_t nodes) {
 // Maps `bytes` (whole huge pages) on a huge page's boundary: a page's worth more is mapped, and
 // what lies outside the aligned part is unmapped at once.
 static void *map_aligned(size_t bytes) {
+    const size_t with_room = bytes + huge_page_bytes;
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
-    void *const mapped =
-        mmap(nullptr, bytes + huge_page_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *const mapped = mmap(nullptr, with_room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         return nullptr;
     }

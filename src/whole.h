@@ -14,12 +14,12 @@ inline const char *first_not_whole(const char *token, const char *end, bool oper
     if (*token == '(' || *token == ')' || !operand_due) {
         return end - token > 1 ? token + 1 : nullptr;
     }
-    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (std::none_of(token, end, is_digit)) {
+    auto decimal = [](char c) { return c >= '0' && c <= '9'; };
+    if (std::none_of(token, end, decimal)) {
         return token;
     }
     const char *p = token + static_cast<int>(*token == '+' || *token == '-');
-    while (p != end && is_digit(*p)) {
+    while (p != end && decimal(*p)) {
         p++;
     }
     return p == end ? nullptr : p;

@@ -44,8 +44,6 @@ std::string as_snprintf_leaves(const std::string &words, size_t size, size_t len
     return left + std::string(length - left.size(), '#');
 }
 
-// A buffer of every size from none to one past what the words need: as many bytes as fit before
-// a zero byte, the rest of the buffer untouched, and the words' whole length every time.
 // The strict reading's kind, and the rules it takes: 0 is the classic reading, any other number the
 // strict one.
 TEST(CInterface, ReadsStrictlyByAnyRulesButTheClassic) {
@@ -59,18 +57,21 @@ TEST(CInterface, ReadsStrictlyByAnyRulesButTheClassic) {
                 {2, EVALUATOR_MALFORMED_TOKEN, 1},
                 {-1, EVALUATOR_MALFORMED_TOKEN, 1}};
     for (const auto &row : rows) {
-        SCOPED_TRACE(row.rules);
         evaluator_ending ending{};
         char words[32];
-        EXPECT_EQ(evaluator_evaluate_with(text, sizeof text - 1, row.rules, &ending, words, sizeof words),
-                  row.kind);
-        EXPECT_EQ(ending.offset, row.offset);
-        EXPECT_STREQ(words, row.kind == EVALUATOR_VALUE ? "" : "Malformed token: 1+2");
+        const int kind =
+            evaluator_evaluate_with(text, sizeof text - 1, row.rules, &ending, words, sizeof words);
+        EXPECT_EQ(std::to_string(kind) + " at " + std::to_string(ending.offset) + ": " + words,
+                  std::to_string(row.kind) + " at " + std::to_string(row.offset) + ": " +
+                      (row.kind == EVALUATOR_VALUE ? "" : "Malformed token: 1+2"))
+            << "rules " << row.rules;
     }
     EXPECT_EQ(EVALUATOR_MALFORMED_TOKEN, 8);
     EXPECT_STREQ(evaluator_kind_name(EVALUATOR_MALFORMED_TOKEN), "malformed_token");
 }
 
+// A buffer of every size from none to one past what the words need: as many bytes as fit before
+// a zero byte, the rest of the buffer untouched, and the words' whole length every time.
 TEST(CInterface, WritesTheWordsAsSnprintfWrites) {
     const std::string_view text = "1 + 99999999999x";
     const std::string words = "Operand out of range: 99999999999x";

@@ -229,6 +229,7 @@ TEST(StackStorage, EveryNodeOfABlockButItsFirstIsHandedOut) {
         EXPECT_EQ(hand_out_next_block(&storage) + 1, nodes);
         EXPECT_EQ(static_cast<size_t>(storage.unused_end - storage.blocks), nodes);
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a block's address, as a number
     EXPECT_EQ(reinterpret_cast<uintptr_t>(storage.blocks) % huge_page_bytes, 0U)
         << "the mapped block is not on a huge page's boundary";
     release_storage(&storage);

@@ -41,7 +41,8 @@ void expect_every_reading(std::string_view text, const evaluation &expected);
 // The same, each way in a child of its own: a way that faults (a read beyond a guard page, say)
 // fails the test naming the text's length and the way, where in this process it would end the
 // whole test binary.
-void expect_every_reading_apart(std::string_view text, const evaluation &expected, const evaluation &strictly);
+void expect_every_reading_apart(std::string_view text, const evaluation &expected,
+                                const evaluation &strictly);
 void expect_every_reading_apart(std::string_view text, const evaluation &expected);
 
 // An ending as one call by a way of reading handed it back, held without a byte of heap of the
