@@ -37,11 +37,13 @@ static_assert(short_buffer > short_text, "a short text's copy holds it and a zer
 
 // The stack that a call runs on. Its deepest path holds the frame nodes of both stacks, the places
 // of the pending operators and, in the fast form, either the window or the short reading's copy;
-// that leaves room below this for the caller's frames, the C library and what a compiler adds.
+// that leaves at least `left_to_others` of it for the caller's frames, the C library and what a
+// compiler adds.
 inline constexpr size_t call_stack = 8192;
+inline constexpr size_t left_to_others = 2048;
 inline constexpr size_t frames_deepest = 2 * frame_nodes * sizeof(stack_node) + frame_nodes * sizeof(size_t) +
                                          (window_buffer > short_buffer ? window_buffer : short_buffer);
-static_assert(frames_deepest <= call_stack - 2048,
-              "a call's own frames must leave 2 KiB of its stack to its caller and the C library");
+static_assert(frames_deepest + left_to_others <= call_stack,
+              "a call's own frames must leave left_to_others of its stack to its caller and the C library");
 
 #endif
