@@ -13,6 +13,7 @@ evaluator.evaluator_evaluate.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctype
 for text in (b"2 * ( 3 + 4 )", b"6 / ( 3 - 3 ) + 1"):
     ending, words = Ending(), ctypes.create_string_buffer(64)
     if evaluator.evaluator_evaluate(text, len(text), ctypes.byref(ending), words, len(words)) == 0:
-        print(f"{text.decode()} = {ending.value}")
+        print(f"{text.decode(errors='backslashreplace')} = {ending.value}")
     else:  # a caret under the token that the error is about
-        print(f"{text.decode()}\n{' ' * ending.offset}^ {words.value.decode()}")
+        print(f"{text.decode(errors='backslashreplace')}\n{' ' * ending.offset}^ "
+              f"{words.value.decode(errors='backslashreplace')}")
