@@ -148,7 +148,7 @@ void bm_count(benchmark::State &state, shape kind) {
 // beyond its tokens (for evaluate_text, setting up and giving back its two stacks). Each length
 // is drawn, so that no length comes round on a cycle.
 std::vector<sample> short_texts() {
-    std::mt19937_64 random(11);
+    std::mt19937_64 random(11); // NOLINT(cert-msc32-c,cert-msc51-cpp): seeded, the same texts in every run
     std::vector<sample> texts;
     for (size_t i = 0; i < 10000; i++) {
         texts.push_back(make_text(shape::mixed, 10 + random() % 11, 14 + i));
