@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "evaluate.h"
+#include "footprint.h"
 #include "fresh_state.h"
 #include "reference.h"
 #include "texts.h"
@@ -88,20 +89,32 @@ void time_batch(benchmark::State &state, const std::vector<sample> &texts, Evalu
         originals.insert(originals.end(), s.text.begin(), s.text.end());
         originals.push_back('\0');
     }
-    std::vector<char> copies(originals.size());
+    std::vector<char> copies = originals; // its pages touched, so that the batches find them resident
     int64_t sum = 0;
+    long faults = 0;
+    size_t peak_rise_kib = 0;
     for (auto _ : state) {
         std::copy(originals.begin(), originals.end(), copies.begin());
         benchmark::ClobberMemory();
+        const footprint_mark mark = footprint_start();
         const auto start = std::chrono::steady_clock::now();
         for (const size_t at : starts) {
             sum += evaluate(&copies[at]);
         }
         benchmark::DoNotOptimize(sum);
         const auto stop = std::chrono::steady_clock::now();
+        const footprint taken = footprint_since(mark);
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        faults += taken.minor_faults;
+        peak_rise_kib = std::max(peak_rise_kib, taken.peak_rise_kib);
     }
     set_counters(state, texts);
+    // Beside the time: the fresh pages that a call takes, and the most that the resident size rose
+    // above its start in any batch.
+    state.counters["faults_per_call"] =
+        static_cast<double>(faults) /
+        static_cast<double>(state.iterations() * static_cast<int64_t>(texts.size()));
+    state.counters["peak_rise_kib"] = static_cast<double>(peak_rise_kib);
 }
 
 void bm_process(benchmark::State &state, shape kind) {
