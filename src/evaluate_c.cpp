@@ -70,8 +70,8 @@ int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending
 
 int evaluator_evaluate_with(const char *text, size_t length, int rules, evaluator_ending *ending, char *words,
                             size_t words_size) {
-    const eval_rules read_by = rules == EVALUATOR_CLASSIC_RULES ? eval_rules::classic : eval_rules::strict;
-    return hand_back(read_text({text, length}, read_by), ending, words, words_size);
+    const eval_rules chosen = rules == EVALUATOR_CLASSIC_RULES ? eval_rules::classic : eval_rules::strict;
+    return hand_back(read_text({text, length}, chosen), ending, words, words_size);
 }
 
 const char *evaluator_version() {
