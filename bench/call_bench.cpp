@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What one call costs a host program that evaluates many short texts: evaluate_text against the
-// recursive-descent evaluator in support/, one call per text, 4,096 texts of each size taken in
-// turn (one text timed over and over would be learned by the branch predictor), and as many of
-// each class of failing text. Before any timing, both must give every text its value, or, for a
+// recursive-descent evaluator in support/, and the C interface's evaluator_evaluate with a buffer
+// of 256 bytes against evaluate_text, one call per text, 4,096 texts of each size taken in turn
+// (one text timed over and over would be learned by the branch predictor), and as many of each
+// class of failing text. Before any timing, all three must give every text its value, or, for a
 // failing text, the same words, or the run fails. The heap allocations are counted by
 // call_allocations, apart: this program keeps the C library's malloc, as a host program does.
 // bench/calls runs both, this one pinned to one core, and prints the table.
@@ -16,6 +17,7 @@
 
 #include "descent.h"
 #include "evaluate.h"
+#include "evaluator.h"
 #include "texts.h"
 
 namespace {
@@ -24,6 +26,9 @@ namespace {
 // give a value, and those that fail.
 std::vector<std::vector<std::string>> values_by_size;
 std::vector<std::vector<std::string>> failing_by_size;
+
+// The C interface's buffer for the words: room for any of them but a long operand's.
+constexpr size_t c_words_size = 256;
 
 [[noreturn]] void disagree(const call_size &size, const std::string &text, const evaluation &by_text,
                            const descent_ending &by_descent, const char *expected) {
@@ -34,7 +39,24 @@ std::vector<std::vector<std::string>> failing_by_size;
     exit(1);
 }
 
-// Ends the run unless both give every text its value.
+// Ends the run unless evaluator_evaluate ends `text` as evaluate_text did, words and all, as far
+// as its buffer holds them.
+void expect_c_ending(const call_size &size, const std::string &text, const evaluation &by_text) {
+    evaluator_ending ending{};
+    char words[c_words_size];
+    const int kind = evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+    const std::string_view expected = std::string_view(by_text.message).substr(0, sizeof words - 1);
+    if (kind != static_cast<int>(by_text.error) || ending.kind != kind || ending.value != by_text.value ||
+        ending.offset != by_text.offset || ending.words_length != by_text.message.size() ||
+        std::string_view(words) != expected) {
+        fprintf(stderr, "%s tokens, %s: evaluator_evaluate %d, kind %d at %zu (%s); evaluate_text %d (%s)\n",
+                size.name, text.c_str(), ending.value, kind, ending.offset, words, by_text.value,
+                by_text.message.c_str());
+        exit(1);
+    }
+}
+
+// Ends the run unless all three give every text its value.
 std::vector<std::string> checked_values(const call_size &size) {
     std::vector<std::string> texts;
     for (const sample &s : call_texts(size)) {
@@ -44,12 +66,13 @@ std::vector<std::string> checked_values(const call_size &size) {
             by_descent.value != s.value) {
             disagree(size, s.text, by_text, by_descent, ("made as " + std::to_string(s.value)).c_str());
         }
+        expect_c_ending(size, s.text, by_text);
         texts.push_back(s.text);
     }
     return texts;
 }
 
-// Ends the run unless both fail on every text, with the same words.
+// Ends the run unless all three fail on every text, with the same words.
 std::vector<std::string> checked_failing(const call_size &size) {
     std::vector<std::string> texts = failing_call_texts(size);
     for (const std::string &text : texts) {
@@ -58,6 +81,7 @@ std::vector<std::string> checked_failing(const call_size &size) {
         if (by_text.error == eval_error::none || by_descent.ok || by_text.message != by_descent.words) {
             disagree(size, text, by_text, by_descent, "both should fail with the same words");
         }
+        expect_c_ending(size, text, by_text);
     }
     return texts;
 }
@@ -91,12 +115,25 @@ int64_t descent_ending_of(std::string_view text) {
     return e.value + static_cast<int64_t>(e.words.size());
 }
 
+// The same from the C interface: the words go to a buffer on the caller's stack, as a C host keeps
+// one.
+int64_t c_ending_of(std::string_view text) {
+    evaluator_ending ending; // NOLINT(cppcoreguidelines-pro-type-member-init): the call fills it in
+    char words[c_words_size];
+    evaluator_evaluate(text.data(), text.size(), &ending, words, sizeof words);
+    return ending.value + static_cast<int64_t>(ending.words_length);
+}
+
 void bm_text(benchmark::State &state, size_t size) {
     time_calls(state, values_by_size[size], text_ending);
 }
 
 void bm_descent(benchmark::State &state, size_t size) {
     time_calls(state, values_by_size[size], descent_ending_of);
+}
+
+void bm_c(benchmark::State &state, size_t size) {
+    time_calls(state, values_by_size[size], c_ending_of);
 }
 
 void bm_text_failing(benchmark::State &state, size_t size) {
@@ -107,21 +144,31 @@ void bm_descent_failing(benchmark::State &state, size_t size) {
     time_calls(state, failing_by_size[size], descent_ending_of);
 }
 
+void bm_c_failing(benchmark::State &state, size_t size) {
+    time_calls(state, failing_by_size[size], c_ending_of);
+}
+
 } // namespace
 
 // Named as call_sizes names them, in its order.
 BENCHMARK_CAPTURE(bm_text, 3, 0);
 BENCHMARK_CAPTURE(bm_descent, 3, 0);
+BENCHMARK_CAPTURE(bm_c, 3, 0);
 BENCHMARK_CAPTURE(bm_text, 10_20, 1);
 BENCHMARK_CAPTURE(bm_descent, 10_20, 1);
+BENCHMARK_CAPTURE(bm_c, 10_20, 1);
 BENCHMARK_CAPTURE(bm_text, 50_100, 2);
 BENCHMARK_CAPTURE(bm_descent, 50_100, 2);
+BENCHMARK_CAPTURE(bm_c, 50_100, 2);
 BENCHMARK_CAPTURE(bm_text_failing, 3, 0);
 BENCHMARK_CAPTURE(bm_descent_failing, 3, 0);
+BENCHMARK_CAPTURE(bm_c_failing, 3, 0);
 BENCHMARK_CAPTURE(bm_text_failing, 10_20, 1);
 BENCHMARK_CAPTURE(bm_descent_failing, 10_20, 1);
+BENCHMARK_CAPTURE(bm_c_failing, 10_20, 1);
 BENCHMARK_CAPTURE(bm_text_failing, 50_100, 2);
 BENCHMARK_CAPTURE(bm_descent_failing, 50_100, 2);
+BENCHMARK_CAPTURE(bm_c_failing, 50_100, 2);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -2,8 +2,10 @@
 // One cold evaluation: `evaluate_once process|text|vector SHAPE TOKENS [TIMES]` builds a text of
 // that shape and size, evaluates it in this fresh process (by process on fresh state, by
 // evaluate_text, or by the vector evaluator), and prints the time per token of that first
-// evaluation, how far the resident size rose and how much heap it kept.
-// TIMES > 1 evaluates the text again that many times in all (warm), for instruction counts.
+// evaluation, how far the resident size rose, how much heap it kept, the minor page faults it
+// took and how far the resident size peaked above its start. TIMES > 1 evaluates the text again
+// that many times in all (warm), for instruction counts, and prints the same of the warm calls,
+// per call: the time per token and the faults, and the peak above their start.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "footprint.h"
 #include "fresh_state.h"
 #include "heap.h"
 #include "reference.h"
@@ -95,21 +98,40 @@ int main(int argc, char **argv) {
     const size_t resident_before = resident_in_use();
     const size_t heap_before = heap_in_use();
 
+    const footprint_mark cold_mark = footprint_start();
     const auto start = std::chrono::steady_clock::now();
     evaluate(who, copies[0].data(), s.value);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const footprint cold = footprint_since(cold_mark);
     const size_t resident_after = resident_in_use();
     const size_t heap_after = heap_in_use();
 
+    // The warm calls are measured as one run, whatever their number (none, too), so that a count
+    // of instructions of two runs less one is that of one call alone.
+    const footprint_mark warm_mark = footprint_start();
+    const auto warm_start = std::chrono::steady_clock::now();
     for (size_t i = 1; i < copies.size(); i++) {
         evaluate(who, copies[i].data(), s.value);
     }
+    const double warm_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - warm_start).count();
+    const footprint warm = footprint_since(warm_mark);
     // Signed: evaluate_text gives back all it took, and what it freed can leave the resident size
     // lower than before.
     const auto kib = [](size_t after, size_t before) {
         return (static_cast<long long>(after) - static_cast<long long>(before)) / 1024;
     };
-    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %lld KiB, heap kept %lld KiB\n", argv[1],
-           argv[2], s.tokens, seconds * 1e9 / static_cast<double>(s.tokens),
-           kib(resident_after, resident_before), kib(heap_after, heap_before));
+    const auto tokens = static_cast<double>(s.tokens);
+    printf("%s %s %zu tokens: %.2f ns/token cold, resident rose %lld KiB, heap kept %lld KiB, "
+           "%ld minor faults, resident peak %zu KiB above its start",
+           argv[1], argv[2], s.tokens, seconds * 1e9 / tokens, kib(resident_after, resident_before),
+           kib(heap_after, heap_before), cold.minor_faults, cold.peak_rise_kib);
+    if (copies.size() > 1) {
+        const auto calls = static_cast<double>(copies.size() - 1);
+        printf("; warm, per call of %zu: %.2f ns/token, %.1f minor faults, resident peak %zu KiB above the "
+               "warm calls' start",
+               copies.size() - 1, warm_seconds * 1e9 / (tokens * calls),
+               static_cast<double>(warm.minor_faults) / calls, warm.peak_rise_kib);
+    }
+    printf("\n");
 }

@@ -2,10 +2,15 @@
 #include "texts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "operators.h"
 
 const char *shape_name(shape kind) {
     switch (kind) {
@@ -245,25 +250,90 @@ sample make_call_text(size_t min_tokens, size_t max_tokens, uint64_t seed) {
 
 const call_size call_sizes[3] = {{"3", 3, 3}, {"10_20", 10, 20}, {"50_100", 50, 100}};
 
+namespace {
+
+// Each size's seeds start at a million times its most tokens, the texts with a value's first and
+// the failing texts' half a million after them: no seed is shared between sizes or kinds.
+uint64_t value_seed(const call_size &size) {
+    return 1000000 * size.max_tokens;
+}
+
+uint64_t failing_seed(const call_size &size) {
+    return value_seed(size) + 500000;
+}
+
+// The bytes that stand where an operator is due and that the operator table does not know: no
+// row's symbol and not the end marker, nor a bracket, a digit, a sign or a space, which a token
+// would be read as first; printable, so that the words quote a byte one can read. Taken from the
+// table, so that an operator added to it never turns a failing text into one with a value.
+std::string unknown_symbols() {
+    std::string symbols;
+    for (char c = '!'; c <= '~'; c++) {
+        const bool in_table =
+            c == end_marker || std::any_of(std::begin(operations), std::end(operations),
+                                           [c](const operation &op) { return op.symbol == c; });
+        const bool read_otherwise = c == '(' || c == ')' || c == '+' || c == '-' || (c >= '0' && c <= '9');
+        if (!in_table && !read_otherwise) {
+            symbols += c;
+        }
+    }
+    return symbols;
+}
+
+// The first operation that divides, whose zero divisor is a failure of its own.
+char dividing_symbol() {
+    const operation *found = std::find_if(std::begin(operations), std::end(operations),
+                                          [](const operation &op) { return op.divides; });
+    if (found == std::end(operations)) {
+        fprintf(stderr, "the operator table has no operation that divides\n");
+        exit(1);
+    }
+    return found->symbol;
+}
+
+} // namespace
+
 std::vector<sample> call_texts(const call_size &size) {
     std::vector<sample> texts;
-    for (uint64_t i = 0; i < 4096; i++) {
-        texts.push_back(make_call_text(size.min_tokens, size.max_tokens, 1000000 * size.max_tokens + i));
+    for (uint64_t i = 0; i < call_count; i++) {
+        texts.push_back(make_call_text(size.min_tokens, size.max_tokens, value_seed(size) + i));
     }
     return texts;
 }
 
 std::vector<std::string> failing_call_texts(const call_size &size) {
-    const std::vector<sample> bases = call_texts(size);
+    constexpr int classes = 4;
+    constexpr size_t per_class = call_count;
     std::mt19937_64 random(7 * size.max_tokens);
+    // Each class as often as the others, in an order drawn at random: no class on a cycle.
+    std::vector<int> class_of(per_class * classes);
+    for (size_t i = 0; i < class_of.size(); i++) {
+        class_of[i] = static_cast<int>(i / per_class);
+    }
+    std::shuffle(class_of.begin(), class_of.end(), random);
+    const std::string unknown = unknown_symbols();
+    const std::string divide(1, dividing_symbol());
     std::vector<std::string> texts;
-    texts.reserve(4 * bases.size());
-    for (const sample &base : bases) {
-        texts.push_back(base.text + " / 0");
-        texts.push_back(base.text + " " + std::string_view("^&|x").at(random() % 4) + " 7");
-        texts.push_back(base.text + " + " +
-                        std::to_string(int64_t{INT32_MAX} + 1 + int64_t(random() % 100000000000)));
-        texts.push_back(base.text + " - ( " + std::to_string(random() % 1000) + " / 0 )");
+    texts.reserve(class_of.size());
+    for (size_t i = 0; i < class_of.size(); i++) {
+        // A base of its own for every text, from seeds that no text with a value takes: no failing
+        // text is a variant of another, or of a text with a value.
+        std::string text = make_call_text(size.min_tokens, size.max_tokens, failing_seed(size) + i).text;
+        switch (class_of[i]) {
+        case 0:
+            text += " " + divide + " 0";
+            break;
+        case 1:
+            text += std::string(" ") + unknown.at(random() % unknown.size()) + " 7";
+            break;
+        case 2:
+            text += " + " + std::to_string(int64_t{INT32_MAX} + 1 + int64_t(random() % 100000000000));
+            break;
+        default:
+            text += " - ( " + std::to_string(random() % 1000) + " " + divide + " 0 )";
+            break;
+        }
+        texts.push_back(std::move(text));
     }
     return texts;
 }

@@ -42,14 +42,20 @@ struct call_size {
 };
 extern const call_size call_sizes[3];
 
+// How many texts of each size call_texts makes, and failing_call_texts of each class of tail.
+inline constexpr size_t call_count = 4096;
+
 // The 4,096 texts of that size, each from a seed of its own, no seed shared between sizes.
 std::vector<sample> call_texts(const call_size &size);
 
 // Texts that fail at their end, as a host that checks a text while a user types it meets them: a
-// text of that size followed by a failing tail of each class in turn, 4,096 of each class (so the
-// tail's tokens come on top of the size's): a zero divisor (`/ 0`), an operator that the evaluator
-// does not know (`^ 7`, the symbol drawn from four), an operand beyond 32 bits (`+ 38417029951`,
-// drawn), and a zero divisor inside brackets (`- ( 4 / 0 )`, the dividend drawn).
+// text of that size followed by a failing tail, 4,096 of each class of tail (so the tail's tokens
+// come on top of the size's), the classes in an order drawn at random, every text's start from a
+// seed of its own that no text of call_texts takes: a zero divisor (`/ 0`), an operator that the
+// evaluator does not know (`^ 7`, the symbol drawn from every printable byte that the operator
+// table does not know), an operand beyond 32 bits (`+ 38417029951`, drawn), and a zero divisor
+// inside brackets (`- ( 4 / 0 )`, the dividend drawn). The divisions are by an operator of the
+// table that divides.
 std::vector<std::string> failing_call_texts(const call_size &size);
 
 #endif

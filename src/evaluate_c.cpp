@@ -36,15 +36,31 @@ static size_t write_words(const description &d, char *words, size_t size) {
     return d.head_length + d.quoted_length;
 }
 
-// The ending of `r` as the caller takes it: returned, in `*ending`, and the words in `words`.
-static int hand_back(const reading &r, evaluator_ending *ending, char *words, size_t words_size) {
-    const description d = describe(r.ok ? failure{} : r.failed);
-    const evaluator_ending e{r.ok ? r.value : 0, static_cast<int>(d.kind), r.ok ? 0 : r.failed.offset,
-                             write_words(d, words, words_size)};
+// A failure's ending: its words written into the buffer, once, from its description. Out of line,
+// so that a call that ends with a value carries none of it.
+[[gnu::noinline]] static int failed_ending(const reading &r, evaluator_ending *ending, char *words,
+                                           size_t words_size) {
+    const description d = describe(r.failed);
+    const evaluator_ending e{0, static_cast<int>(d.kind), r.failed.offset, write_words(d, words, words_size)};
     if (ending != nullptr) {
         *ending = e;
     }
     return e.kind;
+}
+
+// The ending of `r` as the caller takes it: returned, in `*ending`, and the words in `words`.
+static int hand_back(const reading &r, evaluator_ending *ending, char *words, size_t words_size) {
+    if (!r.ok) {
+        return failed_ending(r, ending, words, words_size);
+    }
+    // A value's words are empty: no description to make, only the zero byte to write.
+    if (words_size > 0) {
+        words[0] = '\0';
+    }
+    if (ending != nullptr) {
+        *ending = {r.value, EVALUATOR_VALUE, 0, 0};
+    }
+    return EVALUATOR_VALUE;
 }
 
 int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words,
