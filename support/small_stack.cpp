@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "operators.h"
+
 namespace {
 
 constexpr unsigned char paint = 0xa5;
@@ -67,9 +69,20 @@ std::string repeat(const std::string &piece, size_t times) {
     return text;
 }
 
+// A symbol that the operator table does not know, nor the end marker: an unknown operator.
+std::string unknown_operator() {
+    for (char c = '!'; c <= '~'; c++) {
+        if (c != end_marker && operation_of(c) == nullptr && (c < '0' || c > '9') && c != '(' && c != ')') {
+            return {c};
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<stack_case> stack_cases() {
+    const std::string x = unknown_operator();
     const std::string long_sum = "1" + repeat(" + 2", 3000); // many pieces
     const std::string deep = repeat("1 + ( ", 2000) + "1" + repeat(" )", 2000);
     return {
@@ -77,8 +90,8 @@ std::vector<stack_case> stack_cases() {
         {"a long value", long_sum, false},
         {"deep", deep, false},
         {"a long token", "1 + " + std::string(10000, '0') + "7", false},
-        {"an unknown incoming operator", "1 + 2 x 3", false},
-        {"an unknown operator on top", "1 x 2", false},
+        {"an unknown incoming operator", "1 + 2 " + x + " 3", false},
+        {"an unknown operator on top", "1 " + x + " 2", false},
         {"the end marker reduced", "1 $ 2", false},
         {"a bracket", "1 ) 2", false},
         {"a division by zero", "1 + 6 / 0", false},
@@ -89,7 +102,7 @@ std::vector<stack_case> stack_cases() {
         {"no operand", "( )", false},
         {"a division by zero, deep", deep + " / 0", false},
         {"a division by zero, long", long_sum + " / ( 2 - 2 )", false},
-        {"an unknown operator, long", long_sum + " x 2", false},
+        {"an unknown operator, long", long_sum + " " + x + " 2", false},
         {"an exhausted heap, deep", deep, true},
         {"an exhausted heap, a long token", "1 + " + std::string(10000, '0') + "7", true},
     };

@@ -15,21 +15,27 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "evaluator.h"
+#include "support.h"
 
 namespace {
 
 TEST(CInterface, NumbersTheKindsForGood) {
     const struct {
-        const char *text;
+        std::string text;
         int kind;
     } rows[] = {
-        {"7", 0},           {"1 ^ 2", 1}, {") 1", 2}, {"1 / 0", 3}, {"2147483647 + 1", 4},
-        {"99999999999", 5}, {"1 +", 6},
+        {"7", 0},
+        {"1 " + std::string(1, unknown_symbol()) + " 2", 1},
+        {") 1", 2},
+        {"1 / 0", 3},
+        {"2147483647 + 1", 4},
+        {"99999999999", 5},
+        {"1 +", 6},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         evaluator_ending ending{};
-        EXPECT_EQ(evaluator_evaluate(row.text, strlen(row.text), &ending, nullptr, 0), row.kind);
+        EXPECT_EQ(evaluator_evaluate(row.text.data(), row.text.size(), &ending, nullptr, 0), row.kind);
         EXPECT_EQ(ending.kind, row.kind);
     }
     EXPECT_EQ(EVALUATOR_OUT_OF_MEMORY, 7);

@@ -27,7 +27,8 @@ struct readings_case { // NOLINT(clang-analyzer-optin.performance.Padding): a ta
 
 using e = eval_error;
 
-const std::string nines(5000, '9'); // longer than the window: a piece of its own, copied to the heap
+const std::string x(1, unknown_symbol()); // an operator the table does not know
+const std::string nines(5000, '9');       // longer than the window: a piece of its own, copied to the heap
 const std::string eights(5000, '8');
 const std::string long_sum = repeat("1 + ", 1100); // the next token is past the first piece
 
@@ -37,23 +38,24 @@ const std::string long_sum = repeat("1 + ", 1100); // the next token is past the
 // operator, the end with no operand) is placed by the first reading alone; its quoted token comes
 // from the first text's bytes.
 const readings_case readings_cases[] = {
-    {"a value: no second reading", "1 + 2", "1 x 2", e::none, 0, "", 3},
+    {"a value: no second reading", "1 + 2", "1 " + x + " 2", e::none, 0, "", 3},
     {"the same text", "1 + 6 / 0", "1 + 6 / 0", e::division_by_zero, 6, "Division by zero: 6 / 0", 0},
     {"the same failure elsewhere", "6 / 0 + 1", "1 + 6 / 0", e::division_by_zero, 6,
      "Division by zero: 6 / 0", 0},
     {"the same failure in a later piece", "6 / 0", long_sum + "6 / 0", e::division_by_zero, 4402,
      "Division by zero: 6 / 0", 0},
     {"the same kind, other words", "6 / 0", "7 / 0", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
-    {"another kind", "6 / 0 + 1", "1 x 2", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
-    {"no failure", "1 x 2", "1 + 2", e::unknown_operator, 0, "You should never have come here, x", 0},
+    {"another kind", "6 / 0 + 1", "1 " + x + " 2", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
+    {"no failure", "1 " + x + " 2", "1 + 2", e::unknown_operator, 0, "You should never have come here, " + x,
+     0},
     {"an overflow elsewhere", "2147483647 + 1", "0 * 5 + 2147483647 + 1", e::overflow, 19,
      "Overflow: 2147483647 + 1", 0},
     {"missing operands elsewhere", "1 +", "1 + 2 + 3 -", e::missing_operand, 10, "Missing operand", 0},
     {"the end marker elsewhere", "1 $ 2", "1 + 2 $ 3", e::unknown_operator, 6, "Sir, you have a bug, $", 0},
     {"no second text", "6 / 0", "", e::division_by_zero, 0, "Division by zero: 6 / 0", 0},
     {"no operand at all: its own place", "( )", "7", e::missing_operand, 3, "Missing operand", 0},
-    {"an unknown incoming operator: its own place", "1 + 2 x 3", "1 + 2 + 3", e::unknown_operator, 6,
-     "You should never have come here, x", 0},
+    {"an unknown incoming operator: its own place", "1 + 2 " + x + " 3", "1 + 2 + 3", e::unknown_operator, 6,
+     "You should never have come here, " + x, 0},
     {"a bracket: its own place", "1 ) 2", "1 + ( 2 ) )", e::bracket_out_of_range, 2,
      "Bracket level out of range: )", 0},
     {"an operand out of range: its own place", "99999999999 + 1", "1 + 99999999999", e::operand_out_of_range,
