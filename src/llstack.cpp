@@ -33,8 +33,9 @@ void init_stack(stack *s) {
 }
 
 // A block's first node is its header: `next` keeps every block reachable from `blocks`, and the
-// element holds the block's size, which giving it back needs.
-static bool add_block(stack *s) {
+// element holds the block's size, which giving it back needs. Out of line: a block is rare, and
+// fresh_nodes, which hands out the nodes of every chain, keeps its registers for that.
+[[gnu::noinline]] static bool add_block(stack *s) {
     stack_node *const block = take_block(s->block_nodes);
     if (block == nullptr) {
         return false;

@@ -34,8 +34,16 @@ int32_t fast_process(char *text);
     return text.size() <= short_text;
 }
 
-// A text that is_short takes, which its callers check.
-reading read_short(std::string_view text);
+// A text that is_short takes, which its callers check: whether it has a value, in `*value`; if not,
+// `*failed` says why. A value and a flag come back in registers, not through a reading in memory.
+bool read_short(std::string_view text, int32_t *value, failure *failed);
+
+// read_short as a reading.
+[[maybe_unused]] static reading read_short(std::string_view text) {
+    reading r;
+    r.ok = read_short(text, &r.value, &r.failed);
+    return r;
+}
 
 // read_short, but the end marker never comes: the text before a token that a strict reading
 // refuses, whose ending stands where it comes first.
@@ -62,9 +70,9 @@ reading read_located(std::string_view text, bool finishes = true);
 reading read_strictly(std::string_view text, reading (*read_before)(std::string_view),
                       reading (*read_all)(std::string_view));
 
-// Points the quoted token of a failed reading of `text`, if its failure has one, at its place in
-// `text`: the copy it was read from is gone.
-void quote_in(reading *r, std::string_view text);
+// Points the quoted token of a reading's failure of `text`, if it has one, at its place in `text`:
+// the copy it was read from is gone.
+void quote_in(failure *failed, std::string_view text);
 
 // The fast form's reading of any text: the short reading where it applies, else the pieces.
 [[maybe_unused]] static reading fast_reading(std::string_view text) {

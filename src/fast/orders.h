@@ -95,7 +95,21 @@ static constexpr std::array<uint8_t, op_marker> ranks = [] {
     return table;
 }();
 
+// Whether the rows come in pairs of one rank, the first pair of rank 0: then an operation's rank is
+// its kind halved, computed where a load from the table of ranks would wait on memory.
+static constexpr bool ranks_in_pairs = [] {
+    for (const operation &op : operations) {
+        if (op.rank != op.kind / 2U) {
+            return false;
+        }
+    }
+    return true;
+}();
+
 [[maybe_unused]] static unsigned rank_of(op_kind kind) {
+    if constexpr (ranks_in_pairs) {
+        return unsigned{kind} >> 1U;
+    }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): an operation's kind
     return ranks[kind];
 }

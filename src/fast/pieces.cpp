@@ -201,9 +201,9 @@ bool same_failure(const failure &a, const failure &b) {
 
 } // namespace
 
-void quote_in(reading *r, std::string_view text) {
-    if (!r->ok && r->failed.kind == fault::operand_range) {
-        r->failed.token = text.data() + r->failed.offset;
+void quote_in(failure *failed, std::string_view text) {
+    if (failed->kind == fault::operand_range) {
+        failed->token = text.data() + failed->offset;
     }
 }
 
@@ -223,7 +223,9 @@ void quote_in(reading *r, std::string_view text) {
     }
     release_storage(&nums);
     release_storage(&ops);
-    quote_in(&r, first);
+    if (!r.ok) {
+        quote_in(&r.failed, first);
+    }
     return r;
 }
 
@@ -242,6 +244,8 @@ void quote_in(reading *r, std::string_view text) {
     release_places(&places);
     release_storage(&nums);
     release_storage(&ops);
-    quote_in(&r, text);
+    if (!r.ok) {
+        quote_in(&r.failed, text);
+    }
     return r;
 }

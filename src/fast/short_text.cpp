@@ -64,7 +64,8 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
 // The frame holds the copy and the frame nodes: each of the two functions below that run it is out
 // of line (fast.h). Unless it `finishes`, the end marker never comes, as for the text before a
 // token that a strict reading refuses.
-template <bool finishes> EVALUATE_INLINE static reading read_short_as(std::string_view text) {
+template <bool finishes>
+EVALUATE_INLINE static bool read_short_as(std::string_view text, int32_t *value, failure *failed) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
     // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index): the copy holds short_text and one
@@ -76,23 +77,22 @@ template <bool finishes> EVALUATE_INLINE static reading read_short_as(std::strin
     stack ops;  // NOLINT(cppcoreguidelines-pro-type-member-init): as nums
     init_stack_on(&nums, num_nodes, frame_nodes);
     init_stack_on(&ops, op_nodes, frame_nodes);
-    reading r;
-    machine m = hold_machine(&nums, &ops, 0, &r.failed);
+    machine m = hold_machine(&nums, &ops, 0, failed);
     text_mode mode;
     bool expecting_operand = true;
     // Fresh stacks: operands cover operators, so the reductions need no check.
     const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
-    r.ok = stopped != nullptr &&
-           (!finishes || finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), &r.value));
-    if (!r.ok) [[unlikely]] {
-        if (r.failed.token != nullptr) {
-            r.failed.offset = static_cast<size_t>(r.failed.token - copy);
-        } else if (r.failed.offset == unplaced) {
-            const bool at_end = r.failed.incoming == nullptr;
-            r.failed.offset = place_back(copy, at_end ? stopped : r.failed.incoming,
-                                         at_end && expecting_operand, m.level, m.top_order);
+    const bool ok = stopped != nullptr && (!finishes || finish(m, mode, expecting_operand,
+                                                               static_cast<size_t>(stopped - copy), value));
+    if (!ok) [[unlikely]] {
+        if (failed->token != nullptr) {
+            failed->offset = static_cast<size_t>(failed->token - copy);
+        } else if (failed->offset == unplaced) {
+            const bool at_end = failed->incoming == nullptr;
+            failed->offset = place_back(copy, at_end ? stopped : failed->incoming,
+                                        at_end && expecting_operand, m.level, m.top_order);
         }
-        quote_in(&r, text);
+        quote_in(failed, text);
     }
     if (nums.blocks != nullptr) {
         release_storage(&nums);
@@ -100,13 +100,15 @@ template <bool finishes> EVALUATE_INLINE static reading read_short_as(std::strin
     if (ops.blocks != nullptr) {
         release_storage(&ops);
     }
-    return r;
+    return ok;
 }
 
-[[gnu::noinline]] reading read_short(std::string_view text) {
-    return read_short_as<true>(text);
+[[gnu::noinline]] bool read_short(std::string_view text, int32_t *value, failure *failed) {
+    return read_short_as<true>(text, value, failed);
 }
 
 [[gnu::noinline]] reading read_short_unfinished(std::string_view text) {
-    return read_short_as<false>(text);
+    reading r;
+    r.ok = read_short_as<false>(text, &r.value, &r.failed);
+    return r;
 }
