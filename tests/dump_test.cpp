@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The stack dump, print_stacks: its banner, then both stacks of the classic interface, top first,
+// each element as it is stored, on the line after it and with no line end.
 #include <string>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The linked-list stack module: empty exactly while it holds nothing, last in and first out, its
+// elements whole, print_stack's visits, the assertions of top_stack and pop_stack (in every build
+// type: the file is also built against the module compiled with NDEBUG), and its node storage:
+// what destroy_stack gives back, the sizes of its blocks and that every node of one is used.
 #include <csignal>
 #include <string>
 #include <vector>
