@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // evaluate: a two-stack evaluator of infix integer expressions over space-separated tokens.
 // Brackets never go on a stack: each operator carries the bracket level it was read at, and its
-// priority grows by 10 per level. Two entries share one loop: evaluate_text, for a host program,
-// hands every error back; process, the classic interface, prints its message to standard output
-// and ends the process with status 1.
+// priority grows by 10 per level. Two entries run the same steps: evaluate_text, for a host
+// program, hands every error back; process, the classic interface, prints its message to standard
+// output and ends the process with status 1.
 #ifndef EVALUATE_H
 #define EVALUATE_H
 
