@@ -89,6 +89,8 @@ std::vector<value_case> make_value_cases() {
         {"1,000 + 1", 2, "no digit groups: 1,000 reads as 1", true, "1,000", 1},
         {"--5", 0, "one sign at most: the second - is no digit", true, "--5", 1},
         {"x", 0, "an operand with no digit reads as 0", true, "x", 0},
+        {repeat("1 + ", 200) + "1+", 201,
+         "a token refused after a text longer than a short one, an operator due before it", true, "1+", 801},
         // Brackets are counted, not matched, and a zero byte ends the text: the recursive descent
         // reads these otherwise.
         {"( 1 + 2) * 3", 7, "a bracket glued to an operand is lost", false, "2)", 7},
