@@ -7,6 +7,7 @@
 #ifndef FAST_ORDERS_H
 #define FAST_ORDERS_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,14 +98,8 @@ static constexpr std::array<uint8_t, op_marker> ranks = [] {
 
 // Whether the rows come in pairs of one rank, the first pair of rank 0: then an operation's rank is
 // its kind halved, computed where a load from the table of ranks would wait on memory.
-static constexpr bool ranks_in_pairs = [] {
-    for (const operation &op : operations) {
-        if (op.rank != op.kind / 2U) {
-            return false;
-        }
-    }
-    return true;
-}();
+static constexpr bool ranks_in_pairs =
+    std::ranges::all_of(operations, [](const operation &op) { return op.rank == op.kind / 2U; });
 
 [[maybe_unused]] static unsigned rank_of(op_kind kind) {
     if constexpr (ranks_in_pairs) {
