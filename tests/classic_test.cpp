@@ -86,6 +86,7 @@ TEST(Process, RanksPrioritiesFromTheStartingLevel) {
         // value is the operand on top.
         {-1, "2 * 3", 3, "* at level -1 ranks under the end marker"},
         {-1, "2 + 3", 3, "+ at level -1 ranks under the end marker"},
+        {-1, ") ( 2 * 3", 3, "a ) below level 0 lowers it further: the ( after it is back at level -1"},
     };
     for (const classic_way &way : classic_ways()) {
         for (const auto &c : cases) {
