@@ -89,7 +89,11 @@ struct evaluator_ending {
    operators, holds at most 64 elements at once and no token is longer than 2048 bytes; what it
    takes beyond that it gives back before it returns, and a heap that runs out ends the call in
    EVALUATOR_OUT_OF_MEMORY at offset 0. It runs on a stack of 8 KiB, a small thread's or a
-   coroutine's, and shares no state: any number of threads may call it at once. */
+   coroutine's, once the functions it calls are bound; the shared library binds its own when it is
+   loaded. From the static archive, in a program that binds lazily, a first call binds each C
+   library function it reaches, and the loader's resolver can take up to 3,168 bytes more: link the
+   program with -z now, set LD_BIND_NOW, or make the first calls on a larger stack. It shares no
+   state: any number of threads may call it at once. */
 EVALUATE_API int evaluator_evaluate(const char *text, size_t length, struct evaluator_ending *ending,
                                     char *words, size_t words_size);
 
