@@ -77,20 +77,30 @@ TEST(CInterface, ReadsStrictlyByAnyRulesButTheClassic) {
 }
 
 // A buffer of every size from none to one past what the words need: as many bytes as fit before
-// a zero byte, the rest of the buffer untouched, and the words' whole length every time.
+// a zero byte, the rest of the buffer untouched, and the words' whole length every time; a value's
+// words are empty, and even a buffer of one byte gets their zero byte.
 TEST(CInterface, WritesTheWordsAsSnprintfWrites) {
-    const std::string_view text = "1 + 99999999999x";
-    const std::string words = "Operand out of range: 99999999999x";
-    for (size_t size = 0; size <= words.size() + 2; size++) {
-        SCOPED_TRACE(size);
-        std::string buffer(words.size() + 4, '#');
-        evaluator_ending ending{};
-        EXPECT_EQ(
-            evaluator_evaluate(text.data(), text.size(), &ending, size == 0 ? nullptr : buffer.data(), size),
-            EVALUATOR_OPERAND_OUT_OF_RANGE);
-        EXPECT_EQ(ending.words_length, words.size());
-        EXPECT_EQ(ending.offset, 4U);
-        EXPECT_EQ(buffer, as_snprintf_leaves(words, size, buffer.size()));
+    const struct {
+        std::string_view text;
+        int kind;
+        std::string words;
+        size_t offset;
+    } cases[] = {
+        {"1 + 99999999999x", EVALUATOR_OPERAND_OUT_OF_RANGE, "Operand out of range: 99999999999x", 4},
+        {"2 * 3", EVALUATOR_VALUE, "", 0},
+    };
+    for (const auto &c : cases) {
+        for (size_t size = 0; size <= c.words.size() + 2; size++) {
+            SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(size) + " bytes");
+            std::string buffer(c.words.size() + 4, '#');
+            evaluator_ending ending{};
+            EXPECT_EQ(evaluator_evaluate(c.text.data(), c.text.size(), &ending,
+                                         size == 0 ? nullptr : buffer.data(), size),
+                      c.kind);
+            EXPECT_EQ(ending.words_length, c.words.size());
+            EXPECT_EQ(ending.offset, c.offset);
+            EXPECT_EQ(buffer, as_snprintf_leaves(c.words, size, buffer.size()));
+        }
     }
 }
 
