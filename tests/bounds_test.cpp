@@ -119,3 +119,19 @@ TEST(Bounds, TheShortReadingTakesTextsUpToItsBoundAlone) {
         EXPECT_EQ(read.value, expected.value);
     }
 }
+
+// The fast form's ways are taken in a build that has it alone; in one without, the seam refuses
+// them and leaves the ending it was given as it was, so that no table counts a way that never ran.
+TEST(Bounds, TheFastFormsWaysAreTakenOnlyInABuildThatHasIt) {
+    for (const reader way : {reader::short_text, reader::pieces, reader::located}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        reading read{true, 12345, {}};
+        EXPECT_EQ(read_by(way, eval_rules::classic, "2 * 3", &read), speed_layer);
+        EXPECT_EQ(read.value, speed_layer ? 6 : 12345);
+    }
+    reset_state();
+    char text[] = "2 * 3";
+    int32_t value = 12345;
+    EXPECT_EQ(process_by(form::fast, text, &value), speed_layer);
+    EXPECT_EQ(value, speed_layer ? 6 : 12345);
+}
