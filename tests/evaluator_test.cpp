@@ -76,30 +76,36 @@ TEST(CInterface, ReadsStrictlyByAnyRulesButTheClassic) {
     EXPECT_STREQ(evaluator_kind_name(EVALUATOR_MALFORMED_TOKEN), "malformed_token");
 }
 
+struct WordsCase {
+    std::string_view text;
+    int kind;
+    std::string words;
+    size_t offset;
+};
+
+void expect_written_as_snprintf_writes(const WordsCase &c, size_t size) {
+    SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(size) + " bytes");
+    std::string buffer(c.words.size() + 4, '#');
+    evaluator_ending ending{};
+    EXPECT_EQ(
+        evaluator_evaluate(c.text.data(), c.text.size(), &ending, size == 0 ? nullptr : buffer.data(), size),
+        c.kind);
+    EXPECT_EQ(ending.words_length, c.words.size());
+    EXPECT_EQ(ending.offset, c.offset);
+    EXPECT_EQ(buffer, as_snprintf_leaves(c.words, size, buffer.size()));
+}
+
 // A buffer of every size from none to one past what the words need: as many bytes as fit before
 // a zero byte, the rest of the buffer untouched, and the words' whole length every time; a value's
 // words are empty, and even a buffer of one byte gets their zero byte.
 TEST(CInterface, WritesTheWordsAsSnprintfWrites) {
-    const struct {
-        std::string_view text;
-        int kind;
-        std::string words;
-        size_t offset;
-    } cases[] = {
+    const WordsCase cases[] = {
         {"1 + 99999999999x", EVALUATOR_OPERAND_OUT_OF_RANGE, "Operand out of range: 99999999999x", 4},
         {"2 * 3", EVALUATOR_VALUE, "", 0},
     };
     for (const auto &c : cases) {
         for (size_t size = 0; size <= c.words.size() + 2; size++) {
-            SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(size) + " bytes");
-            std::string buffer(c.words.size() + 4, '#');
-            evaluator_ending ending{};
-            EXPECT_EQ(evaluator_evaluate(c.text.data(), c.text.size(), &ending,
-                                         size == 0 ? nullptr : buffer.data(), size),
-                      c.kind);
-            EXPECT_EQ(ending.words_length, c.words.size());
-            EXPECT_EQ(ending.offset, c.offset);
-            EXPECT_EQ(buffer, as_snprintf_leaves(c.words, size, buffer.size()));
+            expect_written_as_snprintf_writes(c, size);
         }
     }
 }
