@@ -47,16 +47,21 @@ install(FILES LICENSE README.md DESTINATION ${doc_dir} COMPONENT runtime)
 # The man pages carry the project's version, and are installed compressed, as Debian wants:
 # gzip -n keeps the name and time out of the file, so that the package builds the same twice.
 find_program(GZIP gzip REQUIRED)
+# PAGE (doc/PAGE.in) filled in and compressed into the build's doc/, built by TARGET and
+# installed into man SECTION of COMPONENT.
+function(evaluate_man_page page section target component)
+  set(filled "${PROJECT_BINARY_DIR}/doc/${page}")
+  configure_file(doc/${page}.in "${filled}" @ONLY)
+  add_custom_command(OUTPUT "${filled}.gz"
+                     COMMAND ${GZIP} -9nkf "${filled}"
+                     DEPENDS "${filled}" VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${filled}.gz")
+  install(FILES "${filled}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endfunction()
 
 # The calls' page, evaluator_evaluate(3), for those who write against the headers. It describes
 # the other calls too, and each of their names is a link to it, so that man finds it by any of them.
-set(calls_page "${PROJECT_BINARY_DIR}/doc/evaluator_evaluate.3")
-configure_file(doc/evaluator_evaluate.3.in "${calls_page}" @ONLY)
-add_custom_command(OUTPUT "${calls_page}.gz"
-                   COMMAND ${GZIP} -9nkf "${calls_page}"
-                   DEPENDS "${calls_page}" VERBATIM)
-add_custom_target(evaluate_calls_page ALL DEPENDS "${calls_page}.gz")
-install(FILES "${calls_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
+evaluate_man_page(evaluator_evaluate.3 3 evaluate_calls_page development)
 foreach(call evaluate_text evaluator_evaluate_with evaluator_kind_name evaluator_version)
   file(CREATE_LINK evaluator_evaluate.3.gz "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" SYMBOLIC)
   install(FILES "${PROJECT_BINARY_DIR}/doc/${call}.3.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
@@ -65,12 +70,5 @@ endforeach()
 
 if(TARGET evaluate_program)
   install(TARGETS evaluate_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-
-  set(man_page "${PROJECT_BINARY_DIR}/doc/evaluate.1")
-  configure_file(doc/evaluate.1.in "${man_page}" @ONLY)
-  add_custom_command(OUTPUT "${man_page}.gz"
-                     COMMAND ${GZIP} -9nkf "${man_page}"
-                     DEPENDS "${man_page}" VERBATIM)
-  add_custom_target(evaluate_man_page ALL DEPENDS "${man_page}.gz")
-  install(FILES "${man_page}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  evaluate_man_page(evaluate.1 1 evaluate_program_page runtime)
 endif()
