@@ -2,9 +2,10 @@
 // forms: the two forms of the evaluator, which of them each entry takes, and the seam through which
 // the tests reach each alone. Internal to the library.
 //
-//   the plain form (plain.h, evaluate.cpp): the algorithm as its steps are named, for both
-//     entries; the exported steps process_operator, compute_priority and perform_operation are
-//     its own, and in every build they are what a caller gets.
+//   the plain form (plain.h): the algorithm as its steps are named, written once for both
+//     entries; process on it and the exported steps process_operator, compute_priority and
+//     perform_operation (evaluate.cpp), which in every build are what a caller gets, and the
+//     library call's reading (plain_reading.cpp).
 //   the fast form (fast/fast.h): the same evaluator tuned for speed, in the build with
 //     EVALUATE_SPEED_LAYER (the default; CMake -DEVALUATE_SPEED_LAYER=OFF leaves it out).
 //
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "plain.h"
 #include "reading.h"
 
 #ifndef EVALUATE_SPEED_LAYER
@@ -25,6 +25,14 @@
 #include "fast/fast.h"
 #endif
 inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
+
+// The plain form's entries. process, on the globals: the text split in place; a failure ends the
+// process.
+int32_t plain_process(char *text);
+
+// evaluate_text's reading: the text read where it lies, up to its first zero byte or its end, on
+// stacks of its own, keeping the place of each pending operator as it goes; strictly when asked.
+reading plain_reading(std::string_view text, eval_rules rules = eval_rules::classic);
 
 // The reading that the library call takes.
 [[maybe_unused]] static reading read_text(std::string_view text, eval_rules rules = eval_rules::classic) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // fast: the fast form of the evaluator, its entries under the names by which the choice of form
-// (../forms.h) and the tests reach them. It is the plain form (../evaluate.cpp) tuned for speed:
+// (../forms.h) and the tests reach them. It is the plain form (../plain.h) tuned for speed:
 // the loop of machine.h, on the operator table's derivations in orders.h and the held stacks of
 // held_stack.h. Internal to the library.
 //

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // machine: the fast form's loop, which its classic interface and its readings of the library call
-// share, and the machine it runs on. The plain form (../evaluate.cpp) says what the loop means;
+// share, and the machine it runs on. The plain form (../plain.h) says what the loop means;
 // this is the same evaluator tuned to the instruction, held to the plain one by the tests.
 // Internal to the library.
 //
