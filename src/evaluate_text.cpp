@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "evaluate.h"
+#include "evaluate_text.h"
 #include "failure.h"
 #include "forms.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "evaluate.h"
+#include "evaluate_text.h"
 
 enum class fault : uint8_t {
     none,

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "evaluate.h"
+#include "evaluate_text.h"
 #include "failure.h"
 
 // A value, or a failure whose place is found and whose quoted token, if it has one, points into

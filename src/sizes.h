@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // sizes: the library call's own storage, each size with what it promises. They are stated here
-// once; evaluate.h tells callers the promises, and a test holds the header to these figures.
+// once; evaluate_text.h tells callers the promises, and a test holds the header to these figures.
 // Internal to the library.
 #ifndef SIZES_H
 #define SIZES_H

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstdio>
 
-#include <evaluate/evaluate.h>
+#include <evaluate/evaluate_text.h>
 
 int main() {
     for (const char *text : {"2 * ( 3 + 4 )", "6 / ( 3 - 3 ) + 1"}) {
