@@ -1,26 +1,23 @@
 // SPDX-License-Identifier: MIT
-// plain: the evaluator, plainly: the two-stack algorithm as its steps are named, written once for
-// both entries.
+// plain: the evaluator, plainly: the two-stack algorithm, its steps written once for both entries
+// and in the order a reader meets them: the scan, the operator's step, the reduction, the tokens.
 //
-// The scan splits the text into tokens at runs of spaces and looks at each token's first
-// character. A bracket moves the bracket level and never goes on a stack. Where an operand is due,
-// the token is an operand, and goes on the number stack. Anything else is an operator: while the
-// operator on top of the operator stack has a priority at least its own (compute_priority, 10 per
-// level plus the operator's rank, both priorities computed afresh on every pass), that one is
-// reduced (perform_operation on the two operands under it), and then the incoming operator waits
-// on the stack with the level it was read at. After the last token the end marker $, of the lowest
-// priority, reduces whatever is left, and the value is on top of the number stack.
+// The scan splits the text into tokens at runs of spaces and looks at each token's first character.
+// A bracket moves the bracket level and never goes on a stack. Where an operand is due, the token
+// is an operand and goes on the number stack. Anything else is an operator: while the operator on
+// top of the operator stack has a priority at least its own (10 per level plus the operator's rank,
+// both computed afresh on every pass), that one is reduced with the two operands under it, and then
+// the incoming operator waits on the stack with the level it was read at. After the last token the
+// end marker $, of the lowest priority, reduces whatever is left, and the value is on top of the
+// number stack.
 //
-// Every step takes the entry's run `r`: a record with its text (`text` up to `end`, or a zero byte
-// before it), its two stacks (`nums`, `ops`) and its bracket level (`*level`). What the two entries
-// do differently is the run's own functions, which are named where the steps call them and written
-// after each entry's record: evaluate.cpp for the classic interface (on the globals, the text split
-// in place, a failure that ends the process), plain_reading.cpp for the library call (stacks of its
-// own, the places of the pending operators, a failure handed back, the strict reading). A step
-// returns false once the run has failed, and its caller returns at once.
-//
-// The fast form of the evaluator (fast/) is held to this one by the tests. Internal to the
-// library.
+// Each step takes the entry's run `r`: its text (`text` up to `end` or a zero byte), its stacks
+// (`nums`, `ops`) and its level (`*level`). What the entries do differently is the run's own
+// functions, written after each entry's record: the classic interface's in evaluate.cpp, where
+// look_up_priority and apply are compute_priority and perform_operation and a failure ends the
+// process; the library call's in plain_reading.cpp, where a failure is handed back with its place.
+// A step returns false once the run has failed. The fast form (fast/) is held to this one by the
+// tests. Internal to the library.
 #ifndef PLAIN_H
 #define PLAIN_H
 
