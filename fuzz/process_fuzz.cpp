@@ -30,6 +30,7 @@
 #include "evaluate.h"
 #include "evaluations.h"
 #include "evaluator.h"
+#include "fast/seams.h"
 #include "forms.h"
 #include "fresh_state.h"
 #include "heap.h"
@@ -231,7 +232,7 @@ void expect_strict_against_classic(std::string_view input, const evaluation &str
     }
 }
 
-// read_pieces given the input for its first reading and `second` for the one that places a
+// read_two_texts given the input for its first reading and `second` for the one that places a
 // reduction's failure: the first reading's value, kind and words stand; a failure about the token
 // in hand keeps the first reading's place, one about a pending operator takes the second's where
 // the second fails the same way, else 0.
@@ -335,6 +336,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string second = changed(input);
     expect_reading(
         "the plain path, the text changed for its second reading",
-        [&] { return evaluation_of(read_pieces(input, second)); }, expected_of_two(expected, wanted, second));
+        [&] { return evaluation_of(read_two_texts(input, second)); }, expected_of_two(expected, wanted, second));
     return 0;
 }

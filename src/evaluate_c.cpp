@@ -38,40 +38,44 @@ static size_t write_words(const description &d, char *words, size_t size) {
 
 // A failure's ending: its words written into the buffer, once, from its description. Out of line,
 // so that a call that ends with a value carries none of it.
-[[gnu::noinline]] static int failed_ending(const reading &r, evaluator_ending *ending, char *words,
+[[gnu::noinline]] static int failed_ending(const failure &failed, evaluator_ending *ending, char *words,
                                            size_t words_size) {
-    const description d = describe(r.failed);
-    const evaluator_ending e{0, static_cast<int>(d.kind), r.failed.offset, write_words(d, words, words_size)};
+    const description d = describe(failed);
+    const evaluator_ending e{0, static_cast<int>(d.kind), failed.offset, write_words(d, words, words_size)};
     if (ending != nullptr) {
         *ending = e;
     }
     return e.kind;
 }
 
-// The ending of `r` as the caller takes it: returned, in `*ending`, and the words in `words`.
-static int hand_back(const reading &r, evaluator_ending *ending, char *words, size_t words_size) {
-    if (!r.ok) {
-        return failed_ending(r, ending, words, words_size);
+// The call's reading of the text by `rules`, its ending handed back as the caller takes it:
+// returned, in `*ending`, and the words in `words`.
+static int hand_back(std::string_view text, eval_rules rules, evaluator_ending *ending, char *words,
+                     size_t words_size) {
+    int32_t value = 0;
+    failure failed;
+    if (!read_text(text, rules, &value, &failed)) {
+        return failed_ending(failed, ending, words, words_size);
     }
     // A value's words are empty: no description to make, only the zero byte to write.
     if (words_size > 0) {
         words[0] = '\0';
     }
     if (ending != nullptr) {
-        *ending = {r.value, EVALUATOR_VALUE, 0, 0};
+        *ending = {value, EVALUATOR_VALUE, 0, 0};
     }
     return EVALUATOR_VALUE;
 }
 
 int evaluator_evaluate(const char *text, size_t length, evaluator_ending *ending, char *words,
                        size_t words_size) {
-    return hand_back(read_text({text, length}), ending, words, words_size);
+    return hand_back({text, length}, eval_rules::classic, ending, words, words_size);
 }
 
 int evaluator_evaluate_with(const char *text, size_t length, int rules, evaluator_ending *ending, char *words,
                             size_t words_size) {
     const eval_rules as_asked = rules == EVALUATOR_CLASSIC_RULES ? eval_rules::classic : eval_rules::strict;
-    return hand_back(read_text({text, length}, as_asked), ending, words, words_size);
+    return hand_back({text, length}, as_asked, ending, words, words_size);
 }
 
 const char *evaluator_version() {

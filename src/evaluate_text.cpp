@@ -31,32 +31,47 @@ static evaluation exhausted_heap() {
 }
 
 // The words are made once, in one allocation where they are longer than a string holds in place.
-static evaluation failed_evaluation(const reading &r) {
-    if (r.failed.kind == fault::no_memory) {
+static evaluation failed_evaluation(const failure &failed) {
+    if (failed.kind == fault::no_memory) {
         return exhausted_heap();
     }
-    const description d = describe(r.failed);
+    const description d = describe(failed);
     std::string words;
     words.reserve(d.head_length + d.quoted_length);
     words.append(d.head, d.head_length).append(d.quoted, d.quoted_length);
-    return {0, d.kind, r.failed.offset, std::move(words)};
+    return {0, d.kind, failed.offset, std::move(words)};
+}
+
+// A failure's ending. Out of line, so that a call that ends with a value carries none of it.
+[[gnu::noinline]] static evaluation failed_ending(const failure &failed) noexcept {
+    try {
+        return failed_evaluation(failed);
+    } catch (const std::bad_alloc &) {
+        return exhausted_heap();
+    }
 }
 
 evaluation evaluation_of(const reading &r) noexcept {
     if (r.ok) {
         return {r.value, eval_error::none, 0, {}};
     }
-    try {
-        return failed_evaluation(r);
-    } catch (const std::bad_alloc &) {
-        return exhausted_heap();
+    return failed_ending(r.failed);
+}
+
+// The call's reading of `text` by `rules`, its value or its failure in this frame.
+static evaluation evaluation_by(std::string_view text, eval_rules rules) noexcept {
+    int32_t value = 0;
+    failure failed;
+    if (read_text(text, rules, &value, &failed)) {
+        return {value, eval_error::none, 0, {}};
     }
+    return failed_ending(failed);
 }
 
 evaluation evaluate_text(std::string_view text) noexcept {
-    return evaluation_of(read_text(text));
+    return evaluation_by(text, eval_rules::classic);
 }
 
 evaluation evaluate_text(std::string_view text, eval_rules rules) noexcept {
-    return evaluation_of(read_text(text, rules));
+    return evaluation_by(text, rules);
 }

@@ -3,28 +3,27 @@
 #include "forms.h"
 
 #if EVALUATE_SPEED_LAYER
+#include "fast/seams.h"
+
 namespace {
 
-// Each reading of the fast form alone, to its end or not, and strictly where asked.
-reading short_unfinished(std::string_view text) {
-    return read_short_unfinished(text);
-}
-reading pieces_whole(std::string_view text) {
-    return read_pieces(text, text);
-}
-reading pieces_unfinished(std::string_view text) {
-    return read_pieces(text, text, nullptr, false);
-}
-reading located_whole(std::string_view text) {
-    return read_located(text);
-}
-reading located_unfinished(std::string_view text) {
-    return read_located(text, false);
+// A reading of the fast form that hands its ending back as the short readings do, as a reading.
+reading as_reading(bool (*read)(std::string_view, int32_t *, failure *), std::string_view text) {
+    reading r;
+    r.ok = read(text, &r.value, &r.failed);
+    return r;
 }
 
-reading by_rules(eval_rules rules, std::string_view text, reading (*whole)(std::string_view),
-                 reading (*unfinished)(std::string_view)) {
-    return rules == eval_rules::strict ? read_strictly(text, unfinished, whole) : whole(text);
+reading read_fast_by(reader way, eval_rules rules, std::string_view text) {
+    if (way == reader::short_text) {
+        return as_reading(rules == eval_rules::strict ? read_short_strictly : read_short, text);
+    }
+    if (way == reader::pieces) {
+        reading r;
+        r.ok = read_pieces(text, rules, &r.value, &r.failed);
+        return r;
+    }
+    return read_located(text, rules);
 }
 
 } // namespace
@@ -42,9 +41,7 @@ bool read_by(reader way, eval_rules rules, std::string_view text, reading *out) 
         if (way == reader::short_text && !is_short(text)) {
             return false;
         }
-        *out = way == reader::short_text ? by_rules(rules, text, read_short, short_unfinished)
-               : way == reader::pieces   ? by_rules(rules, text, pieces_whole, pieces_unfinished)
-                                         : by_rules(rules, text, located_whole, located_unfinished);
+        *out = read_fast_by(way, rules, text);
         return true;
 #else
         return false;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "failure.h"
 #include "reading.h"
 
 #ifndef EVALUATE_SPEED_LAYER
@@ -34,12 +35,16 @@ int32_t plain_process(char *text);
 // stacks of its own, keeping the place of each pending operator as it goes; strictly when asked.
 reading plain_reading(std::string_view text, eval_rules rules = eval_rules::classic);
 
-// The reading that the library call takes.
-[[maybe_unused]] static reading read_text(std::string_view text, eval_rules rules = eval_rules::classic) {
+// The reading that the library call takes, by `rules`: whether the text has a value, in `*value`;
+// if not, `*failed` says why, placed, its quoted token in `text`.
+[[maybe_unused]] static bool read_text(std::string_view text, eval_rules rules, int32_t *value, failure *failed) {
 #if EVALUATE_SPEED_LAYER
-    return fast_reading(text, rules);
+    return fast_reading(text, rules, value, failed);
 #else
-    return plain_reading(text, rules);
+    const reading r = plain_reading(text, rules);
+    *value = r.value;
+    *failed = r.failed;
+    return r.ok;
 #endif
 }
 

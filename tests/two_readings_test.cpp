@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The library call's fast reading of a text knows the place of the token in hand; a reduction's
 // failure is placed by a second reading that keeps the places of the pending operators. A caller
-// that changes the text during the call makes the two readings meet different texts; read_pieces
+// that changes the text during the call makes the two readings meet different texts; read_two_texts
 // gives them different texts here, with no thread racing.
 #include <string>
 
@@ -9,6 +9,7 @@
 
 #include "evaluate.h"
 #include "evaluations.h"
+#include "fast/seams.h"
 #include "forms.h"
 #include "sizes.h"
 #include "support.h"
@@ -69,7 +70,7 @@ const readings_case readings_cases[] = {
 TEST(TwoReadings, FirstReadingsEndingStandsUnlessTheSecondFailsTheSameWay) {
     for (const readings_case &c : readings_cases) {
         SCOPED_TRACE(c.name);
-        const evaluation result = evaluation_of(read_pieces(c.first, c.second));
+        const evaluation result = evaluation_of(read_two_texts(c.first, c.second));
         const evaluation expected{c.value, c.error, c.offset, c.message};
         EXPECT_TRUE(same_evaluation(result, expected))
             << describe_evaluation(result) << "\n where it should be " << describe_evaluation(expected);
@@ -92,7 +93,7 @@ void change_after_copy(size_t start) {
 TEST(TwoReadings, APieceIsCutFromTheBytesCopied) {
     changing = "   " + repeat("0 + ", (window_size - 4) / 4) + "1 * 3";
     ASSERT_EQ(changing.substr(window_size - 2, 4), "1 * ") << "the space after the 1 is the last byte copied";
-    const evaluation result = evaluation_of(read_pieces(changing, changing, change_after_copy));
+    const evaluation result = evaluation_of(read_changing(changing, change_after_copy));
     EXPECT_TRUE(same_evaluation(result, {3, e::none, 0, ""})) << describe_evaluation(result);
     EXPECT_EQ(changing.substr(window_size - 2, 4), "12* ") << "the text was not changed while it was read";
 }

@@ -15,8 +15,9 @@
 //                 operators  take_operator -> reduce -> operate_in_loop (orders.h)
 //               finish: the end marker reduces what is pending; the value is on top
 //
-// The loop is built for a mode (whether tokens are cut in place, and which places the reading
-// knows) and for whether it is `checked`: whether reductions check for their operands and the level
+// The loop is built for a mode (whether tokens are cut in place, which places the reading knows,
+// and whether it reads strictly, each token's wholeness checked where the loop reads it, before
+// its own step) and for whether it is `checked`: whether reductions check for their operands and the level
 // for its lower bound, which only stacks and a level set by hand need. A failure: the step that meets it
 // records a `failure` where the machine points (fails_with) and returns false, and so does every
 // step above it. The entry then reads it: fast_process prints its words and ends the process;
@@ -30,9 +31,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "../failure.h"
 #include "../llstack.h"
+#include "../whole.h"
 #include "held_stack.h"
 #include "orders.h"
 
@@ -53,6 +56,7 @@ struct machine {
 // The classic interface cuts each token in place and reports no places.
 struct process_mode {
     static constexpr bool cuts = true;
+    static constexpr bool strict = false;
     static bool pushed(const char * /*token*/) {
         return true;
     }
@@ -63,9 +67,10 @@ struct process_mode {
 };
 
 // The first reading of the library call keeps no places of the pending operators: a reduction's
-// failure is unplaced, for the reading to find afterwards.
-struct text_mode {
+// failure is unplaced, for the reading to find afterwards. It reads strictly or by the classic rules.
+template <bool strictly> struct text_mode {
     static constexpr bool cuts = false;
+    static constexpr bool strict = strictly;
     static bool pushed(const char * /*token*/) {
         return true;
     }
@@ -110,10 +115,19 @@ struct text_mode {
 }
 
 // The failure of the token in hand, at `token`. The reading places it: it knows where the text it
-// gave the loop lies, and the loop keeps no register for that.
+// gave the loop lies, and the loop keeps no register for that. Its offset is from the token's first
+// byte: 0 but for a token that is not whole.
 [[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_at(fault kind, const char *token,
                                                                           char symbol) {
     return {.kind = kind, .token = token, .symbol = symbol};
+}
+
+// Places the failure of the token in hand, which its reading found at `at` in `text`, the caller's:
+// its offset counts from there, and its token, which its words may quote, points into `text`, since
+// the copy that the loop read is gone once the reading returns.
+[[maybe_unused]] static void place_token(failure *failed, size_t at, std::string_view text) {
+    failed->offset += at;
+    failed->token = text.data() + at;
 }
 
 // An exhausted heap, which has no place.
@@ -121,11 +135,47 @@ struct text_mode {
     return {.kind = fault::no_memory};
 }
 
+// A token that is not whole, read where an operand is due or not: its words quote it whole, and
+// its offset is that of the byte where it stops being whole. Found here, by the strict reading's
+// own rules (../whole.h), once the loop has seen that the token is not whole.
+[[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_malformed(const char *token,
+                                                                                 bool operand_due) {
+    const size_t length = strcspn(token, " ");
+    const char *const not_whole = first_not_whole(token, token + length, operand_due);
+    return {.kind = fault::malformed,
+            .token = token,
+            .token_length = length,
+            .offset = static_cast<size_t>(not_whole - token)};
+}
+
 // An operand out of range, which its words quote whole: up to the space or zero byte after it.
 // The token is measured here, not in the loop: a failure's blocks are cold, but they take part in
-// the loop's register allocation, and a scan written into them costs the loop registers.
+// the loop's register allocation, and a scan written into them costs the loop registers. Read
+// strictly, a token that is not whole is refused for that first, before its value is taken.
+template <typename Mode>
 [[gnu::cold]] [[gnu::noinline]] [[maybe_unused]] static failure failed_operand(const char *token) {
-    return {.kind = fault::operand_range, .token = token, .token_length = strcspn(token, " ")};
+    const size_t length = strcspn(token, " ");
+    if (Mode::strict && first_not_whole(token, token + length, true) != nullptr) {
+        return failed_malformed(token, true);
+    }
+    return {.kind = fault::operand_range, .token = token, .token_length = length};
+}
+
+// Whether `c` ends a token: a space, or the zero byte that ends the text (or the piece).
+[[maybe_unused]] static bool ends_token(char c) {
+    return (static_cast<unsigned char>(c) & ~unsigned{' '}) == 0;
+}
+
+// Read strictly, the token at `token` must end at `rest`, the byte after what its reading took: a
+// bracket's or an operator's one character, an operand's digits. Comes before the token's own step.
+template <typename Mode>
+EVALUATE_INLINE static bool whole_up_to(machine &m, const char *token, const char *rest, bool operand_due) {
+    if constexpr (Mode::strict) {
+        if (!ends_token(*rest)) [[unlikely]] {
+            return fails_with(m, failed_malformed(token, operand_due));
+        }
+    }
+    return true;
 }
 
 // A reduction's failure, about the top operator. Before any reduction the top's priority is looked
@@ -170,7 +220,11 @@ template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
 }
 
 // A bracket moves the level and leaves the cursor after its token; the state stays.
+// Read strictly, a bracket must be its one character, wherever it stands.
 template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
+    if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
+        return false;
+    }
     if (m.level == INT32_MAX) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, '('));
     }
@@ -184,6 +238,9 @@ template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, ch
 // never goes negative. A caller of the classic interface may still set it below 0 itself; the loop
 // is then `checked`, and keeps the level within 32 bits.
 template <bool checked, typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
+    if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
+        return false;
+    }
     if (m.level == 0 || (checked && m.level == INT32_MIN)) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
     }
@@ -206,14 +263,15 @@ template <bool checked, typename Mode> EVALUATE_INLINE static bool close_bracket
 // Reads the digits at `*cursor` into `*magnitude`, which holds those read before, stopping at the
 // first non-digit, where it leaves the cursor; a magnitude beyond `limit` is a fault. `token` is
 // where the operand began.
-[[maybe_unused]] EVALUATE_INLINE static bool read_digits(machine &m, char **cursor, const char *token,
-                                                         int64_t limit, int64_t *magnitude) {
+template <typename Mode>
+EVALUATE_INLINE static bool read_digits(machine &m, char **cursor, const char *token, int64_t limit,
+                                        int64_t *magnitude) {
     char *p = *cursor;
     int64_t value = *magnitude;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
         value = value * 10 + digit;
         if (value > limit) [[unlikely]] {
-            return fails_with(m, failed_operand(token));
+            return fails_with(m, failed_operand<Mode>(token));
         }
     }
     *cursor = p;
@@ -229,28 +287,36 @@ template <bool checked, typename Mode> EVALUATE_INLINE static bool close_bracket
 }
 
 // The operand token at `*cursor`, which begins with a digit, converted and pushed. Leaves the
-// cursor after the digits, inside the token or at its end.
-[[maybe_unused]] EVALUATE_INLINE static bool push_plain_operand(machine &m, char **cursor) {
+// cursor after the digits, inside the token or at its end; read strictly, at its end.
+template <typename Mode> EVALUATE_INLINE static bool push_plain_operand(machine &m, char **cursor) {
     const char *const token = *cursor;
     int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
     ++*cursor;
-    return read_digits(m, cursor, token, INT32_MAX, &magnitude) &&
-           push_number(m, static_cast<int32_t>(magnitude));
+    return read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude) &&
+           whole_up_to<Mode>(m, token, *cursor, true) && push_number(m, static_cast<int32_t>(magnitude));
 }
 
 // Any other operand token, converted as atoi does (white space, one optional sign, the digits up
-// to the first non-digit; no digits give 0), but a value outside 32 bits is a fault.
-[[maybe_unused]] EVALUATE_INLINE static bool push_operand(machine &m, char **cursor) {
+// to the first non-digit; no digits give 0), but a value outside 32 bits is a fault. Read
+// strictly, the token is whole when no white space comes first and digits run to its end.
+template <typename Mode> EVALUATE_INLINE static bool push_operand(machine &m, char **cursor) {
     const char *const token = *cursor;
     char *p = *cursor;
     while (is_blank(*p)) {
         p++;
     }
+    const char *const blanks_end = p;
     const bool negative = *p == '-';
     p += static_cast<int>(negative || *p == '+');
+    const char *const digits = p;
     int64_t magnitude = 0;
-    if (!read_digits(m, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
+    if (!read_digits<Mode>(m, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
         return false;
+    }
+    if constexpr (Mode::strict) {
+        if (blanks_end != token || p == digits || !ends_token(*p)) {
+            return fails_with(m, failed_malformed(token, true));
+        }
     }
     *cursor = p;
     return push_number(m, static_cast<int32_t>(negative ? -magnitude : magnitude));
@@ -343,7 +409,7 @@ operand_due:
         p++;
     }
     if (digit_value(*p) < 10) [[likely]] {
-        if (!push_plain_operand(m, &p)) {
+        if (!push_plain_operand<Mode>(m, &p)) {
             return nullptr;
         }
         p = next_token<Mode>(p);
@@ -365,7 +431,7 @@ operand_due:
         }
         goto operand_due;
     }
-    if (!push_operand(m, &p)) {
+    if (!push_operand<Mode>(m, &p)) {
         return nullptr;
     }
     p = next_token<Mode>(p);
@@ -393,7 +459,7 @@ operator_due:
                 goto operator_due;
             }
         }
-        if (!take_operator<checked>(m, mode, *p, kind, p)) {
+        if (!whole_up_to<Mode>(m, p, p + 1, false) || !take_operator<checked>(m, mode, *p, kind, p)) {
             return nullptr;
         }
     }

@@ -12,6 +12,7 @@
 #include "../sizes.h"
 #include "fast.h"
 #include "machine.h"
+#include "seams.h"
 
 namespace {
 
@@ -24,12 +25,20 @@ struct piece_at {
     }
 };
 
+// The first reading, which knows only where the piece in hand lies.
+template <bool strictly> struct fast_pieces : text_mode<strictly> {
+    piece_at piece; // cppcheck-suppress unusedStructMember ; read_text_by sets it and reads it
+    static void copied(size_t /*start*/) {}
+};
+
 // The locating reading: the fast reading's place of the token in hand, and the places of the
 // pending operators, one of which a reduction's failure names.
-struct locate_mode {
+template <bool strictly> struct locate_mode {
     static constexpr bool cuts = false;
+    static constexpr bool strict = strictly;
     piece_at piece;
     place_stack *places = nullptr;
+    static void copied(size_t /*start*/) {}
     [[nodiscard]] size_t place(const char *token) const {
         return piece.place(token);
     }
@@ -45,18 +54,24 @@ struct locate_mode {
     }
 };
 
-// The first reading, which knows only where the piece in hand lies.
-struct fast_pieces : text_mode {
-    piece_at piece; // cppcheck-suppress unusedStructMember ; read_pieces sets it and reads it
+// A reading's storage in its frame: both stacks, on first nodes of their own, and the window that
+// each piece is copied to.
+struct pieces_frame {
+    stack_node num_nodes[frame_nodes];
+    stack_node op_nodes[frame_nodes];
+    stack nums;
+    stack ops;
+    char window[window_buffer];
 };
 
-// Where a reading takes its pieces: `text`, copied through `window`.
-struct source {
-    std::string_view text;
-    char *window;
-    copied_hook after_copy;
-    bool finishes; // whether the end marker comes after the text: not before a refused token
-};
+void open_frame(pieces_frame *f) {
+    init_stacks_on(&f->nums, f->num_nodes, &f->ops, f->op_nodes);
+}
+
+void close_frame(pieces_frame *f) {
+    release_storage(&f->nums);
+    release_storage(&f->ops);
+}
 
 // A piece of the text, copied and ended by a zero byte.
 struct piece {
@@ -75,23 +90,23 @@ bool grow_long(char **bytes, size_t size) {
     return true;
 }
 
-// A piece that starts with a token longer than the window, whose first bytes the window holds:
-// copied on from the text to `*heap`, doubling, until the bytes copied hold the token's end (a
-// space, which the piece takes too, or a zero byte, which ends the text) or the text ends.
-piece long_piece(const source &from, size_t start, char **heap) {
-    const size_t rest = from.text.size() - start;
+// A piece that starts with a token longer than the window, whose first bytes `window` holds:
+// copied on from `text` to `*heap`, doubling, until the bytes copied hold the token's end (a space,
+// which the piece takes too, or a zero byte, which ends the text) or the text ends.
+piece long_piece(std::string_view text, const char *window, size_t start, char **heap) {
+    const size_t rest = text.size() - start;
     size_t copied = window_size;
     if (!grow_long(heap, copied + 1)) {
         return {nullptr, 0};
     }
-    memcpy(*heap, from.window, copied);
+    memcpy(*heap, window, copied);
     size_t length = rest; // unless the token's end is found sooner
     while (copied < rest) {
         const size_t chunk = std::min(rest - copied, copied);
         if (!grow_long(heap, copied + chunk + 1)) {
             return {nullptr, 0};
         }
-        memcpy(*heap + copied, from.text.data() + start + copied, chunk);
+        memcpy(*heap + copied, text.data() + start + copied, chunk);
         const size_t end = std::string_view(*heap + copied, chunk).find_first_of(std::string_view(" \0", 2));
         if (end != std::string_view::npos) {
             length = copied + end + 1;
@@ -103,43 +118,41 @@ piece long_piece(const source &from, size_t start, char **heap) {
     return {*heap, length};
 }
 
-// Copies the piece that starts at `start`. It is cut from the bytes copied, never from the text
-// read again, so that a text changed meanwhile (the caller's race) cannot split a token: it ends
-// after the last space copied, or with the text. A window with no space is one token, and longer
-// than the window but for a zero byte in it, which ends the text there.
-piece take_piece(const source &from, size_t start, char **heap) {
-    const size_t rest = from.text.size() - start;
+// Copies the piece of `text` that starts at `start` to `window`. It is cut from the bytes copied,
+// never from the text read again, so that a text changed meanwhile (the caller's race) cannot split
+// a token: it ends after the last space copied, or with the text. A window with no space is one
+// token, and longer than the window but for a zero byte in it, which ends the text there.
+template <typename Mode>
+piece take_piece(const Mode &mode, std::string_view text, char *window, size_t start, char **heap) {
+    const size_t rest = text.size() - start;
     const size_t copied = std::min(rest, window_size);
-    memcpy(from.window, from.text.data() + start, copied);
-    if (from.after_copy != nullptr) {
-        from.after_copy(start);
-    }
-    const std::string_view bytes(from.window, copied);
+    memcpy(window, text.data() + start, copied);
+    mode.copied(start);
+    const std::string_view bytes(window, copied);
     size_t length = copied;
     if (copied < rest) {
         const size_t space = bytes.rfind(' ');
         if (space != std::string_view::npos) {
             length = space + 1;
         } else if (bytes.find('\0') == std::string_view::npos) {
-            return long_piece(from, start, heap);
+            return long_piece(text, window, start, heap);
         }
     }
-    from.window[length] = '\0';
-    return {from.window, length};
+    window[length] = '\0';
+    return {window, length};
 }
 
-// One reading of the whole text by `mode` on the two stacks, empty, piece by piece. A failure's
-// quoted token points into a piece, which is gone when this returns; quote_in finds it in the text.
-template <typename Mode>
-[[gnu::noinline]] reading read_pieces(const source &from, Mode &mode, stack *nums, stack *ops) {
+// One reading of the whole of `text` by `mode` on the frame's stacks, empty, piece by piece. The
+// failure of a token in hand is placed; a reduction's is placed as `mode` places it.
+template <typename Mode> [[gnu::noinline]] reading read_text_by(pieces_frame *f, std::string_view text, Mode &mode) {
     char *heap = nullptr; // a token longer than the window, copied there
     reading r;
-    machine m = hold_machine(nums, ops, 0, &r.failed);
+    machine m = hold_machine(&f->nums, &f->ops, 0, &r.failed);
     bool expecting_operand = true;
-    size_t length = from.text.size(); // unless a zero byte ends the text sooner
+    size_t length = text.size(); // unless a zero byte ends the text sooner
     bool ok = true;
     for (size_t start = 0; ok && start < length;) {
-        const piece p = take_piece(from, start, &heap);
+        const piece p = take_piece(mode, text, f->window, start, &heap);
         if (p.bytes == nullptr) {
             ok = fails_with(m, failed_memory());
         } else {
@@ -148,14 +161,14 @@ template <typename Mode>
             const char *const stopped = scan_in_registers<false>(m, mode, p.bytes, expecting_operand);
             ok = stopped != nullptr;
             if (!ok && r.failed.token != nullptr) {
-                r.failed.offset = mode.piece.place(r.failed.token);
+                place_token(&r.failed, mode.piece.place(r.failed.token), text);
             } else if (ok && stopped != p.bytes + p.length) { // a zero byte
                 length = start + static_cast<size_t>(stopped - p.bytes);
             }
             start += p.length;
         }
     }
-    r.ok = ok && (!from.finishes || finish_in_registers(m, mode, expecting_operand, length, &r.value));
+    r.ok = ok && finish_in_registers(m, mode, expecting_operand, length, &r.value);
     store_machine(m);
     free(heap); // NOLINT(cppcoreguidelines-no-malloc): taken by realloc in grow_long
     return r;
@@ -172,6 +185,17 @@ void empty_stacks(stack *nums, stack *ops) {
     }
 }
 
+// The locating reading of `text` on the frame's stacks, emptied first.
+template <bool strictly> reading read_locating(pieces_frame *f, std::string_view text) {
+    empty_stacks(&f->nums, &f->ops);
+    place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
+    init_places(&places);
+    locate_mode<strictly> locate{{}, &places};
+    const reading r = read_text_by(f, text, locate);
+    release_places(&places);
+    return r;
+}
+
 // Whether two failures of a reduction are the same: the same kind and the same words. (The words
 // of a reduction's failure quote no token.)
 bool same_failure(const failure &a, const failure &b) {
@@ -181,16 +205,12 @@ bool same_failure(const failure &a, const failure &b) {
            std::string_view(da.head, da.head_length) == std::string_view(db.head, db.head_length);
 }
 
-// `failed`, a reduction's failure in a fast reading of `from`, placed by reading `from` again
-// keeping places. Where that reading fails otherwise or not at all, the text has changed meanwhile
-// (the caller's race): `failed` stands, at offset 0. Where it runs out of heap, so does the call.
-[[gnu::noinline]] failure located(const source &from, const failure &failed, stack *nums, stack *ops) {
-    empty_stacks(nums, ops);
-    place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
-    init_places(&places);
-    locate_mode locate{{}, &places};
-    const reading again = read_pieces(from, locate, nums, ops);
-    release_places(&places);
+// `failed`, a reduction's failure in a first reading, placed by the locating reading of `text`.
+// Where that reading fails otherwise or not at all, the text has changed meanwhile (the caller's
+// race): `failed` stands, at offset 0. Where it runs out of heap, so does the call.
+[[gnu::noinline]] failure located(pieces_frame *f, std::string_view text, eval_rules rules, const failure &failed) {
+    const reading again =
+        rules == eval_rules::strict ? read_locating<true>(f, text) : read_locating<false>(f, text);
     if (!again.ok && again.failed.kind == fault::no_memory) {
         return again.failed;
     }
@@ -199,53 +219,68 @@ bool same_failure(const failure &a, const failure &b) {
     return placed;
 }
 
-} // namespace
-
-void quote_in(failure *failed, std::string_view text) {
-    if (failed->kind == fault::operand_range) {
-        failed->token = text.data() + failed->offset;
-    }
-}
-
-[[gnu::noinline]] reading read_pieces(std::string_view first, std::string_view second, copied_hook after_copy,
-                                      bool finishes) {
-    stack_node num_nodes[frame_nodes];
-    stack_node op_nodes[frame_nodes];
-    stack nums{};
-    stack ops{};
-    init_stack_on(&nums, num_nodes, frame_nodes);
-    init_stack_on(&ops, op_nodes, frame_nodes);
-    char window[window_buffer];
-    fast_pieces fast;
-    reading r = read_pieces({first, window, after_copy, finishes}, fast, &nums, &ops);
+// The first reading of `text` by `mode`, a reduction's failure placed by the locating reading.
+template <typename Mode> reading read_and_place(pieces_frame *f, std::string_view text, Mode &mode) {
+    reading r = read_text_by(f, text, mode);
     if (!r.ok && r.failed.offset == unplaced) {
-        r.failed = located({second, window, nullptr, finishes}, r.failed, &nums, &ops);
-    }
-    release_storage(&nums);
-    release_storage(&ops);
-    if (!r.ok) {
-        quote_in(&r.failed, first);
+        r.failed = located(f, text, Mode::strict ? eval_rules::strict : eval_rules::classic, r.failed);
     }
     return r;
 }
 
-[[gnu::noinline]] reading read_located(std::string_view text, bool finishes) {
-    stack_node num_nodes[frame_nodes];
-    stack_node op_nodes[frame_nodes];
-    stack nums{};
-    stack ops{};
-    init_stack_on(&nums, num_nodes, frame_nodes);
-    init_stack_on(&ops, op_nodes, frame_nodes);
-    char window[window_buffer];
-    place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
-    init_places(&places);
-    locate_mode locate{{}, &places};
-    reading r = read_pieces({text, window, nullptr, finishes}, locate, &nums, &ops);
-    release_places(&places);
-    release_storage(&nums);
-    release_storage(&ops);
-    if (!r.ok) {
-        quote_in(&r.failed, text);
+// A first reading that calls `after_copy` once each piece's bytes are copied, before it is cut.
+struct racing_pieces : fast_pieces<false> {
+    copied_hook after_copy = nullptr;
+    void copied(size_t start) const {
+        after_copy(start);
     }
+};
+
+} // namespace
+
+[[gnu::noinline]] bool read_pieces(std::string_view text, eval_rules rules, int32_t *value, failure *failed) {
+    pieces_frame f; // NOLINT(cppcoreguidelines-pro-type-member-init): open_frame sets up what is read
+    open_frame(&f);
+    reading r;
+    if (rules == eval_rules::strict) {
+        fast_pieces<true> mode;
+        r = read_and_place(&f, text, mode);
+    } else {
+        fast_pieces<false> mode;
+        r = read_and_place(&f, text, mode);
+    }
+    close_frame(&f);
+    *value = r.value;
+    *failed = r.failed;
+    return r.ok;
+}
+
+[[gnu::noinline]] reading read_located(std::string_view text, eval_rules rules) {
+    pieces_frame f; // NOLINT(cppcoreguidelines-pro-type-member-init): open_frame sets up what is read
+    open_frame(&f);
+    const reading r = rules == eval_rules::strict ? read_locating<true>(&f, text) : read_locating<false>(&f, text);
+    close_frame(&f);
+    return r;
+}
+
+[[gnu::noinline]] reading read_two_texts(std::string_view first, std::string_view second) {
+    pieces_frame f; // NOLINT(cppcoreguidelines-pro-type-member-init): open_frame sets up what is read
+    open_frame(&f);
+    fast_pieces<false> mode;
+    reading r = read_text_by(&f, first, mode);
+    if (!r.ok && r.failed.offset == unplaced) {
+        r.failed = located(&f, second, eval_rules::classic, r.failed);
+    }
+    close_frame(&f);
+    return r;
+}
+
+[[gnu::noinline]] reading read_changing(std::string_view text, copied_hook after_copy) {
+    pieces_frame f; // NOLINT(cppcoreguidelines-pro-type-member-init): open_frame sets up what is read
+    open_frame(&f);
+    racing_pieces mode;
+    mode.after_copy = after_copy;
+    const reading r = read_and_place(&f, text, mode);
+    close_frame(&f);
     return r;
 }

@@ -62,9 +62,8 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
 }
 
 // The frame holds the copy and the frame nodes: each of the two functions below that run it is out
-// of line (fast.h). Unless it `finishes`, the end marker never comes, as for the text before a
-// token that a strict reading refuses.
-template <bool finishes>
+// of line (fast.h), so that the loop is allocated registers for one reading alone.
+template <typename Mode>
 EVALUATE_INLINE static bool read_short_as(std::string_view text, int32_t *value, failure *failed) {
     char copy[short_buffer];
     copy_short(copy, text.data(), text.size());
@@ -72,27 +71,25 @@ EVALUATE_INLINE static bool read_short_as(std::string_view text, int32_t *value,
     copy[text.size()] = '\0';
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): init_stack_on sets every field, where
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): init_stacks_on sets every field, where
     stack nums; // zeros first would be work for every call
     stack ops;  // NOLINT(cppcoreguidelines-pro-type-member-init): as nums
-    init_stack_on(&nums, num_nodes, frame_nodes);
-    init_stack_on(&ops, op_nodes, frame_nodes);
+    init_stacks_on(&nums, num_nodes, &ops, op_nodes);
     machine m = hold_machine(&nums, &ops, 0, failed);
-    text_mode mode;
+    Mode mode;
     bool expecting_operand = true;
     // Fresh stacks: operands cover operators, so the reductions need no check.
     const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
-    const bool ok = stopped != nullptr && (!finishes || finish(m, mode, expecting_operand,
-                                                               static_cast<size_t>(stopped - copy), value));
+    const bool ok = stopped != nullptr &&
+                    finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), value);
     if (!ok) [[unlikely]] {
         if (failed->token != nullptr) {
-            failed->offset = static_cast<size_t>(failed->token - copy);
+            place_token(failed, static_cast<size_t>(failed->token - copy), text);
         } else if (failed->offset == unplaced) {
             const bool at_end = failed->incoming == nullptr;
             failed->offset = place_back(copy, at_end ? stopped : failed->incoming,
                                         at_end && expecting_operand, m.level, m.top_order);
         }
-        quote_in(failed, text);
     }
     if (nums.blocks != nullptr) {
         release_storage(&nums);
@@ -104,11 +101,9 @@ EVALUATE_INLINE static bool read_short_as(std::string_view text, int32_t *value,
 }
 
 [[gnu::noinline]] bool read_short(std::string_view text, int32_t *value, failure *failed) {
-    return read_short_as<true>(text, value, failed);
+    return read_short_as<text_mode<false>>(text, value, failed);
 }
 
-[[gnu::noinline]] reading read_short_unfinished(std::string_view text) {
-    reading r;
-    r.ok = read_short_as<false>(text, &r.value, &r.failed);
-    return r;
+[[gnu::noinline]] bool read_short_strictly(std::string_view text, int32_t *value, failure *failed) {
+    return read_short_as<text_mode<true>>(text, value, failed);
 }
