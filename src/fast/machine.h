@@ -292,8 +292,15 @@ template <typename Mode> EVALUATE_INLINE static bool push_plain_operand(machine 
     const char *const token = *cursor;
     int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
     ++*cursor;
-    return read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude) &&
-           whole_up_to<Mode>(m, token, *cursor, true) && push_number(m, static_cast<int32_t>(magnitude));
+    if (!read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude)) {
+        return false;
+    }
+    if constexpr (Mode::strict) {
+        if (!whole_up_to<Mode>(m, token, *cursor, true)) {
+            return false;
+        }
+    }
+    return push_number(m, static_cast<int32_t>(magnitude));
 }
 
 // Any other operand token, converted as atoi does (white space, one optional sign, the digits up
@@ -310,7 +317,7 @@ template <typename Mode> EVALUATE_INLINE static bool push_operand(machine &m, ch
     p += static_cast<int>(negative || *p == '+');
     const char *const digits = p;
     int64_t magnitude = 0;
-    if (!read_digits<Mode>(m, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
+    if (!read_digits<Mode>(m, &p, token, int64_t{INT32_MAX} + int64_t{negative}, &magnitude)) {
         return false;
     }
     if constexpr (Mode::strict) {
@@ -459,7 +466,12 @@ operator_due:
                 goto operator_due;
             }
         }
-        if (!whole_up_to<Mode>(m, p, p + 1, false) || !take_operator<checked>(m, mode, *p, kind, p)) {
+        if constexpr (Mode::strict) {
+            if (!whole_up_to<Mode>(m, p, p + 1, false)) {
+                return nullptr;
+            }
+        }
+        if (!take_operator<checked>(m, mode, *p, kind, p)) {
             return nullptr;
         }
     }
