@@ -270,7 +270,8 @@ EVALUATE_INLINE static bool read_digits(machine &m, char **cursor, const char *t
     int64_t value = *magnitude;
     for (unsigned digit = digit_value(*p); digit < 10; digit = digit_value(*++p)) {
         value = value * 10 + digit;
-        if (value > limit) [[unlikely]] {
+        // Beyond INT32_MAX by a shift, where a comparison would hold 2^31 in a register of the loop's.
+        if (limit == INT32_MAX ? (value >> 31) != 0 : value > limit) [[unlikely]] {
             return fails_with(m, failed_operand<Mode>(token));
         }
     }
