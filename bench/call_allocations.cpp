@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include <evaluate/evaluate.h>
+
 #include "descent.h"
-#include "evaluate.h"
 #include "failing_alloc.h"
 #include "texts.h"
 

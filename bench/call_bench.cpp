@@ -3,8 +3,9 @@
 // recursive-descent evaluator in support/, and the C interface's evaluator_evaluate with a buffer
 // of 256 bytes against evaluate_text, one call per text, 4,096 texts of each size taken in turn
 // (one text timed over and over would be learned by the branch predictor), and as many of each
-// class of failing text. Before any timing, all three must give every text its value, or, for a
-// failing text, the same words, or the run fails. The heap allocations are counted by
+// class of failing text; and evaluate_text read strictly against the classic rules, on the same
+// texts, whose tokens are all whole. Before any timing, all of them must give every text its value,
+// or, for a failing text, the same words, or the run fails. The heap allocations are counted by
 // call_allocations, apart: this program keeps the C library's malloc, as a host program does.
 // bench/calls runs both, this one pinned to one core, and prints the table.
 #include <cstdio>
@@ -13,11 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include <evaluate/evaluate.h>
+#include <evaluate/evaluator.h>
+
 #include <benchmark/benchmark.h>
 
 #include "descent.h"
-#include "evaluate.h"
-#include "evaluator.h"
 #include "texts.h"
 
 namespace {
@@ -56,6 +58,18 @@ void expect_c_ending(const call_size &size, const std::string &text, const evalu
     }
 }
 
+// Ends the run unless the strict reading ends `text` as the classic one did: the texts' tokens are
+// all whole.
+void expect_strict_ending(const call_size &size, const std::string &text, const evaluation &by_text) {
+    const evaluation strictly = evaluate_text(text, eval_rules::strict);
+    if (strictly.value != by_text.value || strictly.error != by_text.error || strictly.offset != by_text.offset ||
+        strictly.message != by_text.message) {
+        fprintf(stderr, "%s tokens, %s: strictly %d (%s), by the classic rules %d (%s)\n", size.name, text.c_str(),
+                strictly.value, strictly.message.c_str(), by_text.value, by_text.message.c_str());
+        exit(1);
+    }
+}
+
 // Ends the run unless all three give every text its value.
 std::vector<std::string> checked_values(const call_size &size) {
     std::vector<std::string> texts;
@@ -67,6 +81,7 @@ std::vector<std::string> checked_values(const call_size &size) {
             disagree(size, s.text, by_text, by_descent, ("made as " + std::to_string(s.value)).c_str());
         }
         expect_c_ending(size, s.text, by_text);
+        expect_strict_ending(size, s.text, by_text);
         texts.push_back(s.text);
     }
     return texts;
@@ -82,6 +97,7 @@ std::vector<std::string> checked_failing(const call_size &size) {
             disagree(size, text, by_text, by_descent, "both should fail with the same words");
         }
         expect_c_ending(size, text, by_text);
+        expect_strict_ending(size, text, by_text);
     }
     return texts;
 }
@@ -110,6 +126,13 @@ int64_t text_ending(std::string_view text) {
     return e.value + static_cast<int64_t>(e.message.size());
 }
 
+// The same, read strictly: a text whose tokens are all whole ends as by the classic rules, so each
+// size's texts time the strict reading's own cost.
+int64_t strict_ending(std::string_view text) {
+    const evaluation e = evaluate_text(text, eval_rules::strict);
+    return e.value + static_cast<int64_t>(e.message.size());
+}
+
 int64_t descent_ending_of(std::string_view text) {
     const descent_ending e = descent_evaluate(text);
     return e.value + static_cast<int64_t>(e.words.size());
@@ -128,6 +151,10 @@ void bm_text(benchmark::State &state, size_t size) {
     time_calls(state, values_by_size[size], text_ending);
 }
 
+void bm_strict(benchmark::State &state, size_t size) {
+    time_calls(state, values_by_size[size], strict_ending);
+}
+
 void bm_descent(benchmark::State &state, size_t size) {
     time_calls(state, values_by_size[size], descent_ending_of);
 }
@@ -138,6 +165,10 @@ void bm_c(benchmark::State &state, size_t size) {
 
 void bm_text_failing(benchmark::State &state, size_t size) {
     time_calls(state, failing_by_size[size], text_ending);
+}
+
+void bm_strict_failing(benchmark::State &state, size_t size) {
+    time_calls(state, failing_by_size[size], strict_ending);
 }
 
 void bm_descent_failing(benchmark::State &state, size_t size) {
@@ -154,21 +185,27 @@ void bm_c_failing(benchmark::State &state, size_t size) {
 BENCHMARK_CAPTURE(bm_text, 3, 0);
 BENCHMARK_CAPTURE(bm_descent, 3, 0);
 BENCHMARK_CAPTURE(bm_c, 3, 0);
+BENCHMARK_CAPTURE(bm_strict, 3, 0);
 BENCHMARK_CAPTURE(bm_text, 10_20, 1);
 BENCHMARK_CAPTURE(bm_descent, 10_20, 1);
 BENCHMARK_CAPTURE(bm_c, 10_20, 1);
+BENCHMARK_CAPTURE(bm_strict, 10_20, 1);
 BENCHMARK_CAPTURE(bm_text, 50_100, 2);
 BENCHMARK_CAPTURE(bm_descent, 50_100, 2);
 BENCHMARK_CAPTURE(bm_c, 50_100, 2);
+BENCHMARK_CAPTURE(bm_strict, 50_100, 2);
 BENCHMARK_CAPTURE(bm_text_failing, 3, 0);
 BENCHMARK_CAPTURE(bm_descent_failing, 3, 0);
 BENCHMARK_CAPTURE(bm_c_failing, 3, 0);
+BENCHMARK_CAPTURE(bm_strict_failing, 3, 0);
 BENCHMARK_CAPTURE(bm_text_failing, 10_20, 1);
 BENCHMARK_CAPTURE(bm_descent_failing, 10_20, 1);
 BENCHMARK_CAPTURE(bm_c_failing, 10_20, 1);
+BENCHMARK_CAPTURE(bm_strict_failing, 10_20, 1);
 BENCHMARK_CAPTURE(bm_text_failing, 50_100, 2);
 BENCHMARK_CAPTURE(bm_descent_failing, 50_100, 2);
 BENCHMARK_CAPTURE(bm_c_failing, 50_100, 2);
+BENCHMARK_CAPTURE(bm_strict_failing, 50_100, 2);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
-// One cold evaluation: `evaluate_once process|text|vector SHAPE TOKENS [TIMES]` builds a text of
-// that shape and size, evaluates it in this fresh process (by process on fresh state, by
-// evaluate_text, or by the vector evaluator), and prints the time per token of that first
+// One cold evaluation: `evaluate_once process|text|strict|vector SHAPE TOKENS [TIMES]` builds a text
+// of that shape and size, evaluates it in this fresh process (by process on fresh state, by
+// evaluate_text, by evaluate_text read strictly, or by the vector evaluator), and prints the time per token of that first
 // evaluation, how far the resident size rose, how much heap it kept, the minor page faults it
 // took and how far the resident size peaked above its start. TIMES > 1 evaluates the text again
 // that many times in all (warm), for instruction counts, and prints the same of the warm calls,
-// per call: the time per token and the faults, and the peak above their start.
+// per call: the time per token and the faults, and the peak above their start. `evaluate_once WHO
+// file PATH [TIMES]` does the same with the text in the file PATH, which must have a value.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,19 +40,23 @@ shape shape_named(const char *name) {
 
 vector_stacks reference_stacks;
 
-enum class evaluator { process, text, vector };
+enum class evaluator { process, text, strict, vector };
 
 evaluator evaluator_named(const char *name) {
     const struct {
         const char *name;
         evaluator who;
-    } names[] = {{"process", evaluator::process}, {"text", evaluator::text}, {"vector", evaluator::vector}};
+    } names[] = {{"process", evaluator::process},
+                 {"text", evaluator::text},
+                 {"strict", evaluator::strict},
+                 {"vector", evaluator::vector}};
     for (const auto &n : names) {
         if (strcmp(name, n.name) == 0) {
             return n.who;
         }
     }
-    fprintf(stderr, "usage: evaluate_once process|text|vector flat|mixed|deep TOKENS [TIMES]\n");
+    fprintf(stderr, "usage: evaluate_once process|text|strict|vector flat|mixed|deep TOKENS [TIMES]\n"
+                    "       evaluate_once process|text|strict|vector file PATH [TIMES]\n");
     exit(2);
 }
 
@@ -59,8 +66,9 @@ void evaluate(evaluator who, char *text, int32_t expected) {
     if (who == evaluator::process) {
         reset_state();
         value = process(text);
-    } else if (who == evaluator::text) {
-        const evaluation result = evaluate_text(text);
+    } else if (who == evaluator::text || who == evaluator::strict) {
+        const evaluation result =
+            evaluate_text(text, who == evaluator::strict ? eval_rules::strict : eval_rules::classic);
         if (result.error != eval_error::none) {
             fprintf(stderr, "evaluate_text: %s\n", result.message.c_str());
             exit(1);
@@ -80,6 +88,36 @@ void evaluate(evaluator who, char *text, int32_t expected) {
     }
 }
 
+// The text in the file at `path`, its tokens counted and its value found by the vector evaluator.
+sample text_in_file(const char *path) {
+    std::ifstream in(path);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    sample s{};
+    s.text = bytes.str();
+    if (!in || s.text.empty()) {
+        fprintf(stderr, "no text in %s\n", path);
+        exit(2);
+    }
+    while (!s.text.empty() && (s.text.back() == '\n' || s.text.back() == ' ')) {
+        s.text.pop_back();
+    }
+    bool in_token = false;
+    for (const char c : s.text) {
+        s.tokens += static_cast<size_t>(c != ' ' && !in_token);
+        in_token = c != ' ';
+    }
+    std::vector<char> copy(s.text.begin(), s.text.end());
+    copy.push_back('\0');
+    const ending result = vector_evaluate(&reference_stacks, copy.data());
+    if (result.kind != ending_kind::value) {
+        fprintf(stderr, "%s has no value: %s\n", path, result.message.c_str());
+        exit(2);
+    }
+    s.value = result.value;
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -87,7 +125,8 @@ int main(int argc, char **argv) {
         evaluator_named("");
     }
     const evaluator who = evaluator_named(argv[1]);
-    const sample s = make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
+    const sample s = strcmp(argv[2], "file") == 0 ? text_in_file(argv[3])
+                                                  : make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
     const long times = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 1;
     // Every copy is made before the first evaluation, so that the evaluations are all that differ.
     std::vector<std::vector<char>> copies(static_cast<size_t>(std::max(times, 1L)));
