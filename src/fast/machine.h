@@ -222,8 +222,10 @@ template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
 // A bracket moves the level and leaves the cursor after its token; the state stays.
 // Read strictly, a bracket must be its one character, wherever it stands.
 template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, char **cursor) {
-    if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
-        return false;
+    if constexpr (Mode::strict) {
+        if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
+            return false;
+        }
     }
     if (m.level == INT32_MAX) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, '('));
@@ -238,8 +240,10 @@ template <typename Mode> EVALUATE_INLINE static bool open_bracket(machine &m, ch
 // never goes negative. A caller of the classic interface may still set it below 0 itself; the loop
 // is then `checked`, and keeps the level within 32 bits.
 template <bool checked, typename Mode> EVALUATE_INLINE static bool close_bracket(machine &m, char **cursor) {
-    if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
-        return false;
+    if constexpr (Mode::strict) {
+        if (!whole_up_to<Mode>(m, *cursor, *cursor + 1, false)) {
+            return false;
+        }
     }
     if (m.level == 0 || (checked && m.level == INT32_MIN)) [[unlikely]] {
         return fails_with(m, failed_at(fault::bracket_level, *cursor, ')'));
@@ -293,15 +297,15 @@ template <typename Mode> EVALUATE_INLINE static bool push_plain_operand(machine 
     const char *const token = *cursor;
     int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
     ++*cursor;
-    if (!read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude)) {
-        return false;
-    }
+    // Each form's chain of steps written whole: the classic one, kept apart from the strict check
+    // even by `if constexpr` within one chain, is the one the loop was allocated its registers for.
     if constexpr (Mode::strict) {
-        if (!whole_up_to<Mode>(m, token, *cursor, true)) {
-            return false;
-        }
+        return read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude) &&
+               whole_up_to<Mode>(m, token, *cursor, true) && push_number(m, static_cast<int32_t>(magnitude));
+    } else {
+        return read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude) &&
+               push_number(m, static_cast<int32_t>(magnitude));
     }
-    return push_number(m, static_cast<int32_t>(magnitude));
 }
 
 // Any other operand token, converted as atoi does (white space, one optional sign, the digits up
@@ -318,7 +322,7 @@ template <typename Mode> EVALUATE_INLINE static bool push_operand(machine &m, ch
     p += static_cast<int>(negative || *p == '+');
     const char *const digits = p;
     int64_t magnitude = 0;
-    if (!read_digits<Mode>(m, &p, token, int64_t{INT32_MAX} + int64_t{negative}, &magnitude)) {
+    if (!read_digits<Mode>(m, &p, token, negative ? -int64_t{INT32_MIN} : int64_t{INT32_MAX}, &magnitude)) {
         return false;
     }
     if constexpr (Mode::strict) {
