@@ -62,10 +62,11 @@ void expect_c_ending(const call_size &size, const std::string &text, const evalu
 // all whole.
 void expect_strict_ending(const call_size &size, const std::string &text, const evaluation &by_text) {
     const evaluation strictly = evaluate_text(text, eval_rules::strict);
-    if (strictly.value != by_text.value || strictly.error != by_text.error || strictly.offset != by_text.offset ||
-        strictly.message != by_text.message) {
-        fprintf(stderr, "%s tokens, %s: strictly %d (%s), by the classic rules %d (%s)\n", size.name, text.c_str(),
-                strictly.value, strictly.message.c_str(), by_text.value, by_text.message.c_str());
+    if (strictly.value != by_text.value || strictly.error != by_text.error ||
+        strictly.offset != by_text.offset || strictly.message != by_text.message) {
+        fprintf(stderr, "%s tokens, %s: strictly %d (%s), by the classic rules %d (%s)\n", size.name,
+                text.c_str(), strictly.value, strictly.message.c_str(), by_text.value,
+                by_text.message.c_str());
         exit(1);
     }
 }

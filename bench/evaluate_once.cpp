@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One cold evaluation: `evaluate_once process|text|strict|vector SHAPE TOKENS [TIMES]` builds a text
 // of that shape and size, evaluates it in this fresh process (by process on fresh state, by
-// evaluate_text, by evaluate_text read strictly, or by the vector evaluator), and prints the time per token of that first
-// evaluation, how far the resident size rose, how much heap it kept, the minor page faults it
+// evaluate_text, by evaluate_text read strictly, or by the vector evaluator), and prints the time per token
+// of that first evaluation, how far the resident size rose, how much heap it kept, the minor page faults it
 // took and how far the resident size peaked above its start. TIMES > 1 evaluates the text again
 // that many times in all (warm), for instruction counts, and prints the same of the warm calls,
 // per call: the time per token and the faults, and the peak above their start. `evaluate_once WHO
@@ -125,8 +125,9 @@ int main(int argc, char **argv) {
         evaluator_named("");
     }
     const evaluator who = evaluator_named(argv[1]);
-    const sample s = strcmp(argv[2], "file") == 0 ? text_in_file(argv[3])
-                                                  : make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
+    const sample s = strcmp(argv[2], "file") == 0
+                         ? text_in_file(argv[3])
+                         : make_text(shape_named(argv[2]), std::strtoull(argv[3], nullptr, 10));
     const long times = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 1;
     // Every copy is made before the first evaluation, so that the evaluations are all that differ.
     std::vector<std::vector<char>> copies(static_cast<size_t>(std::max(times, 1L)));

@@ -37,7 +37,8 @@ reading plain_reading(std::string_view text, eval_rules rules = eval_rules::clas
 
 // The reading that the library call takes, by `rules`: whether the text has a value, in `*value`;
 // if not, `*failed` says why, placed, its quoted token in `text`.
-[[maybe_unused]] static bool read_text(std::string_view text, eval_rules rules, int32_t *value, failure *failed) {
+[[maybe_unused]] static bool read_text(std::string_view text, eval_rules rules, int32_t *value,
+                                       failure *failed) {
 #if EVALUATE_SPEED_LAYER
     return fast_reading(text, rules, value, failed);
 #else

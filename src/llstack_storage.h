@@ -36,7 +36,8 @@ inline void init_stack_on(stack *s, stack_node *nodes, size_t count) {
 // Sets up the two stacks of a call's frame, each empty on the caller's first nodes, as init_stack_on
 // does: the operands' stack on `num_nodes`, the operators' on `op_nodes`.
 template <size_t count>
-inline void init_stacks_on(stack *nums, stack_node (&num_nodes)[count], stack *ops, stack_node (&op_nodes)[count]) {
+inline void init_stacks_on(stack *nums, stack_node (&num_nodes)[count], stack *ops,
+                           stack_node (&op_nodes)[count]) {
     init_stack_on(nums, num_nodes, count);
     init_stack_on(ops, op_nodes, count);
 }

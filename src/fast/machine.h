@@ -13,14 +13,16 @@
 //                 operands   push_plain_operand, push_operand
 //                 brackets   open_bracket, close_bracket
 //                 operators  take_operator -> reduce -> operate_in_loop (orders.h)
+//                 strictly   whole_up_to, before each token's own step
 //               finish: the end marker reduces what is pending; the value is on top
 //
 // The loop is built for a mode (whether tokens are cut in place, which places the reading knows,
-// and whether it reads strictly, each token's wholeness checked where the loop reads it, before
-// its own step) and for whether it is `checked`: whether reductions check for their operands and the level
-// for its lower bound, which only stacks and a level set by hand need. A failure: the step that meets it
-// records a `failure` where the machine points (fails_with) and returns false, and so does every
-// step above it. The entry then reads it: fast_process prints its words and ends the process;
+// and whether it reads strictly, each token's wholeness checked where the loop reads it, before its
+// own step) and for whether it is `checked`: whether reductions check for their operands and the
+// level for its lower bound, which only stacks and a level set by hand need. The strict checks
+// stand in `if constexpr` blocks of their own, so that the classic loop's code is the same as
+// without them. A failure: the step that meets it records a `failure` where the machine points
+// (fails_with) and returns false, and so does every step above it. The entry then reads it: fast_process prints its words and ends the process;
 // a reading hands back its kind, words and place (../failure.h).
 //
 // Everything here is static: each file that runs the loop has a copy of its own, and none of it
@@ -297,8 +299,8 @@ template <typename Mode> EVALUATE_INLINE static bool push_plain_operand(machine 
     const char *const token = *cursor;
     int64_t magnitude = digit_value(**cursor); // a digit, so the loop starts after it
     ++*cursor;
-    // Each form's chain of steps written whole: the classic one, kept apart from the strict check
-    // even by `if constexpr` within one chain, is the one the loop was allocated its registers for.
+    // Each reading's chain of steps whole: with the strict step in the classic chain, even as a
+    // step that does nothing there, g++ allocates the classic loop's registers worse.
     if constexpr (Mode::strict) {
         return read_digits<Mode>(m, cursor, token, INT32_MAX, &magnitude) &&
                whole_up_to<Mode>(m, token, *cursor, true) && push_number(m, static_cast<int32_t>(magnitude));

@@ -144,7 +144,8 @@ piece take_piece(const Mode &mode, std::string_view text, char *window, size_t s
 
 // One reading of the whole of `text` by `mode` on the frame's stacks, empty, piece by piece. The
 // failure of a token in hand is placed; a reduction's is placed as `mode` places it.
-template <typename Mode> [[gnu::noinline]] reading read_text_by(pieces_frame *f, std::string_view text, Mode &mode) {
+template <typename Mode>
+[[gnu::noinline]] reading read_text_by(pieces_frame *f, std::string_view text, Mode &mode) {
     char *heap = nullptr; // a token longer than the window, copied there
     reading r;
     machine m = hold_machine(&f->nums, &f->ops, 0, &r.failed);
@@ -208,7 +209,8 @@ bool same_failure(const failure &a, const failure &b) {
 // `failed`, a reduction's failure in a first reading, placed by the locating reading of `text`.
 // Where that reading fails otherwise or not at all, the text has changed meanwhile (the caller's
 // race): `failed` stands, at offset 0. Where it runs out of heap, so does the call.
-[[gnu::noinline]] failure located(pieces_frame *f, std::string_view text, eval_rules rules, const failure &failed) {
+[[gnu::noinline]] failure located(pieces_frame *f, std::string_view text, eval_rules rules,
+                                  const failure &failed) {
     const reading again =
         rules == eval_rules::strict ? read_locating<true>(f, text) : read_locating<false>(f, text);
     if (!again.ok && again.failed.kind == fault::no_memory) {
@@ -258,7 +260,8 @@ struct racing_pieces : fast_pieces<false> {
 [[gnu::noinline]] reading read_located(std::string_view text, eval_rules rules) {
     pieces_frame f; // NOLINT(cppcoreguidelines-pro-type-member-init): open_frame sets up what is read
     open_frame(&f);
-    const reading r = rules == eval_rules::strict ? read_locating<true>(&f, text) : read_locating<false>(&f, text);
+    const reading r =
+        rules == eval_rules::strict ? read_locating<true>(&f, text) : read_locating<false>(&f, text);
     close_frame(&f);
     return r;
 }

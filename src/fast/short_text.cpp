@@ -65,15 +65,16 @@ static size_t place_back(const char *copy, const char *stop, bool operator_befor
 // `expecting_operand`, at `level`, with an operator of order `top_order` on top: the failure of the
 // token in hand where that token lies, a reduction's by reading back. Out of line, so that the loop
 // is allocated its registers without it.
-[[gnu::cold]] [[gnu::noinline]] static void place_failure(failure *failed, std::string_view text, const char *copy,
-                                                          const char *stopped, bool expecting_operand,
-                                                          int64_t level, int64_t top_order) {
+[[gnu::cold]] [[gnu::noinline]] static void place_failure(failure *failed, std::string_view text,
+                                                          const char *copy, const char *stopped,
+                                                          bool expecting_operand, int64_t level,
+                                                          int64_t top_order) {
     if (failed->token != nullptr) {
         place_token(failed, static_cast<size_t>(failed->token - copy), text);
     } else if (failed->offset == unplaced) {
         const bool at_end = failed->incoming == nullptr;
-        failed->offset =
-            place_back(copy, at_end ? stopped : failed->incoming, at_end && expecting_operand, level, top_order);
+        failed->offset = place_back(copy, at_end ? stopped : failed->incoming, at_end && expecting_operand,
+                                    level, top_order);
     }
 }
 
@@ -96,8 +97,8 @@ EVALUATE_INLINE static bool read_short_as(std::string_view text, int32_t *value,
     bool expecting_operand = true;
     // Fresh stacks: operands cover operators, so the reductions need no check.
     const char *const stopped = scan_tokens<false>(m, mode, copy, expecting_operand);
-    const bool ok = stopped != nullptr &&
-                    finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), value);
+    const bool ok =
+        stopped != nullptr && finish(m, mode, expecting_operand, static_cast<size_t>(stopped - copy), value);
     if (!ok) [[unlikely]] {
         place_failure(failed, text, copy, stopped, expecting_operand, m.level, m.top_order);
     }
