@@ -22,8 +22,9 @@
 // level for its lower bound, which only stacks and a level set by hand need. The strict checks
 // stand in `if constexpr` blocks of their own, so that the classic loop's code is the same as
 // without them. A failure: the step that meets it records a `failure` where the machine points
-// (fails_with) and returns false, and so does every step above it. The entry then reads it: fast_process prints its words and ends the process;
-// a reading hands back its kind, words and place (../failure.h).
+// (fails_with) and returns false, and so does every step above it. The entry then reads it:
+// fast_process prints its words and ends the process; a reading hands back its kind, words and
+// place (../failure.h).
 //
 // Everything here is static: each file that runs the loop has a copy of its own, and none of it
 // is a symbol of the library.
