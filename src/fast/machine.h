@@ -210,8 +210,13 @@ template <typename Mode>
 }
 
 // Past the token that `p` points into and the space after it; the classic interface writes a zero
-// byte over that space, as strtok would.
+// byte over that space, as strtok would. Read strictly, the token has been found whole up to `p`,
+// so it ends there and no scan for its end is needed.
 template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
+    if constexpr (Mode::strict) {
+        static_assert(!Mode::cuts, "a strict reading leaves the text as it is");
+        return p + static_cast<int>(*p == ' ');
+    }
     p = token_end(p);
     if (*p == ' ') [[likely]] {
         if constexpr (Mode::cuts) {
