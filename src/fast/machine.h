@@ -215,7 +215,12 @@ template <typename Mode>
 template <typename Mode> EVALUATE_INLINE static char *next_token(char *p) {
     if constexpr (Mode::strict) {
         static_assert(!Mode::cuts, "a strict reading leaves the text as it is");
-        return p + static_cast<int>(*p == ' ');
+        // A branch, not an addition of the comparison: the next token's address would wait on
+        // the load of this byte, where a predicted branch lets the next load start at once.
+        if (*p == ' ') [[likely]] {
+            p++;
+        }
+        return p;
     }
     p = token_end(p);
     if (*p == ' ') [[likely]] {
