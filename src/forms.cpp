@@ -31,9 +31,12 @@ reading read_fast_by(reader way, eval_rules rules, std::string_view text) {
 
 bool read_by(reader way, eval_rules rules, std::string_view text, reading *out) {
     switch (way) {
-    case reader::plain:
-        *out = plain_reading(text, rules);
+    case reader::plain: {
+        reading r;
+        r.ok = plain_reading(text, rules, &r.value, &r.failed);
+        *out = r;
         return true;
+    }
     case reader::short_text:
     case reader::pieces:
     case reader::located:

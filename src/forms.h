@@ -31,9 +31,10 @@ inline constexpr bool speed_layer = EVALUATE_SPEED_LAYER != 0;
 // process.
 int32_t plain_process(char *text);
 
-// evaluate_text's reading: the text read where it lies, up to its first zero byte or its end, on
-// stacks of its own, keeping the place of each pending operator as it goes; strictly when asked.
-reading plain_reading(std::string_view text, eval_rules rules = eval_rules::classic);
+// The library call's reading: the text read where it lies, up to its first zero byte or its end, on
+// stacks of its own, keeping the place of each pending operator as it goes, by `rules`. Whether it
+// has a value, in `*value`; if not, `*failed` says why, placed, its quoted token in `text`.
+bool plain_reading(std::string_view text, eval_rules rules, int32_t *value, failure *failed);
 
 // The reading that the library call takes, by `rules`: whether the text has a value, in `*value`;
 // if not, `*failed` says why, placed, its quoted token in `text`.
@@ -42,10 +43,7 @@ reading plain_reading(std::string_view text, eval_rules rules = eval_rules::clas
 #if EVALUATE_SPEED_LAYER
     return fast_reading(text, rules, value, failed);
 #else
-    const reading r = plain_reading(text, rules);
-    *value = r.value;
-    *failed = r.failed;
-    return r.ok;
+    return plain_reading(text, rules, value, failed);
 #endif
 }
 

@@ -111,28 +111,26 @@ static const char *past_token(const text_run &r, const char *token_end) {
 // ---------------------------------------------------------------------------------------------
 // The entry: the stacks' first nodes and the first places in this frame.
 
-reading plain_reading(std::string_view text, eval_rules rules) {
+bool plain_reading(std::string_view text, eval_rules rules, int32_t *value, failure *failed) {
     stack_node num_nodes[frame_nodes];
     stack_node op_nodes[frame_nodes];
     stack nums{};
     stack ops{};
-    init_stack_on(&nums, num_nodes, frame_nodes);
-    init_stack_on(&ops, op_nodes, frame_nodes);
+    init_stacks_on(&nums, num_nodes, &ops, op_nodes);
     place_stack places; // NOLINT(cppcoreguidelines-pro-type-member-init): init_places sets it
     init_places(&places);
     int32_t level = 0;
-    reading result;
     plain::text_run r{.nums = &nums,
                       .ops = &ops,
                       .level = &level,
                       .text = text.data(),
                       .end = text.data() + text.size(),
                       .places = &places,
-                      .failed = &result.failed,
+                      .failed = failed,
                       .strict = rules == eval_rules::strict};
-    result.ok = plain::evaluate(r, &result.value);
+    const bool ok = plain::evaluate(r, value);
     release_places(&places);
     release_storage(&nums);
     release_storage(&ops);
-    return result;
+    return ok;
 }

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../evaluate.h"
+#include "../evaluate_text.h"
 #include "../failure.h"
 #include "../sizes.h"
 

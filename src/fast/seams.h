@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "../evaluate.h"
+#include "../evaluate_text.h"
 #include "../reading.h"
 
 // The locating reading alone, by `rules`: the reading of pieces that keeps the place of every
