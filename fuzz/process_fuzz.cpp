@@ -335,7 +335,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const std::string second = changed(input);
     expect_reading(
-        "the plain path, the text changed for its second reading",
+        "the fast form's pieces, the text changed for their second reading",
         [&] { return evaluation_of(read_two_texts(input, second)); },
         expected_of_two(expected, wanted, second));
     return 0;
