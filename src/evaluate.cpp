@@ -97,9 +97,10 @@ static bool take_whole(const classic_run & /*r*/, const char * /*token*/, const 
     return true;
 }
 
-// Past the space after a token, when one follows it, which becomes the token's zero byte.
-static const char *past_token(const classic_run &r, const char *token_end) {
-    if (token_end == r.end || *token_end != ' ') {
+// The space after a token, when one follows it, becomes the token's zero byte; the scan goes on
+// past it. (The text's own zero byte follows the last token.)
+static const char *end_token(const classic_run &r, const char *token_end) {
+    if (*token_end != ' ') {
         return token_end;
     }
     r.text[token_end - r.text] = '\0';

@@ -57,7 +57,7 @@ template <typename Run> bool evaluate(Run &r, int32_t *value) {
         if (!ok) {
             return false;
         }
-        p = past_token(r, after);
+        p = end_token(r, after);
     }
     trace_between(p, *r.level, r.nums, r.ops);
     if (!hand_operator(r, end_marker, 0)) { // the end marker is no token: no place of its own

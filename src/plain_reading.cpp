@@ -101,9 +101,9 @@ static bool take_whole(const text_run &r, const char *token, const char *end, bo
                                             .offset = place_of(r, not_whole)});
 }
 
-// Past the space after a token, when one follows it.
-static const char *past_token(const text_run &r, const char *token_end) {
-    return token_end != r.end && *token_end == ' ' ? token_end + 1 : token_end;
+// The text stays as it is: the scan goes on at the token's end.
+static const char *end_token(const text_run & /*r*/, const char *token_end) {
+    return token_end;
 }
 
 } // namespace plain
