@@ -1,0 +1,121 @@
+# SPDX-License-Identifier: MIT
+"""evaluate_many(): one result per text of any iterable, the GIL released while it evaluates, and
+a KeyboardInterrupt that stops a long batch soon."""
+import _thread
+import threading
+import time
+
+import pytest
+
+import evaluator
+from evaluator import evaluate, evaluate_many
+
+
+def test_one_result_per_text_in_order_values_and_exceptions():
+    texts = ["1 + 2", b"2 * 3", bytearray(b"6 / 0"), None, "1 + \udc80", memoryview(b"7"), 12, "é × 2", "1+2"]
+    results = evaluate_many(texts)
+    assert results[:2] == [3, 6] and results[5] == 7 and results[8] == 1
+    assert type(results[2]) is evaluator.DivisionByZero and results[2].offset == 2
+    assert type(results[3]) is TypeError and "NoneType" in str(results[3])
+    assert type(results[4]) is UnicodeEncodeError
+    assert type(results[6]) is TypeError and "int" in str(results[6])
+    assert type(results[7]) is evaluator.UnknownOperator and results[7].offset == 2
+    assert [type(r) for r in evaluate_many(texts, strict=True)][8] is evaluator.MalformedToken
+
+
+def test_each_result_is_what_evaluate_gives():
+    texts = [f"{i} * ( {i} - {i % 7} ) / {i % 5}" for i in range(1000)]
+    for text, result in zip(texts, evaluate_many(texts)):
+        try:
+            assert result == evaluate(text)
+        except evaluator.EvaluationError as error:
+            assert (type(result), result.args) == (type(error), error.args)
+
+
+class Column:
+    """An iterable that is no list, as a table's column is."""
+
+    def __init__(self, values):
+        self._values = values
+
+    def __iter__(self):
+        return iter(self._values)
+
+
+@pytest.mark.parametrize("wrap", [list, tuple, iter, Column, lambda t: (x for x in t)],
+                         ids=["list", "tuple", "iterator", "column", "generator"])
+def test_any_iterable(wrap):
+    texts = [f"{i} + 1" for i in range(300)]
+    assert evaluate_many(wrap(texts)) == list(range(1, 301))
+    assert evaluate_many(wrap([])) == []
+
+
+def test_what_is_not_iterable_and_an_iterator_that_fails():
+    with pytest.raises(TypeError):
+        evaluate_many(5)
+
+    def failing():
+        yield "1"
+        raise LookupError("the column ran out")
+
+    with pytest.raises(LookupError):
+        evaluate_many(failing())
+
+
+def test_stop_raises_the_first_failure_with_its_index():
+    texts = [f"{i} + 1" for i in range(200)] + ["1 + ( 2 / 0 )", "1 +"]
+    with pytest.raises(evaluator.DivisionByZero) as caught:
+        evaluate_many(texts, stop=True)
+    assert caught.value.offset == 8 and caught.value.__notes__ == ["at index 200 of the batch"]
+    with pytest.raises(TypeError) as caught:
+        evaluate_many(["1", None], stop=True)
+    assert caught.value.__notes__ == ["at index 1 of the batch"]
+    assert evaluate_many(texts[:200], stop=True) == list(range(1, 201))
+
+
+def test_long_words_in_a_batch():
+    token = "9" * 5000
+    [error] = evaluate_many(["1 + " + token])
+    assert type(error) is evaluator.OperandOutOfRange and error.words == "Operand out of range: " + token
+
+
+def _progress_during(call):
+    """How many times another thread counted while `call` ran in this one."""
+    counted = 0
+    running = threading.Event()
+    done = threading.Event()
+
+    def count():
+        nonlocal counted
+        running.set()
+        while not done.is_set():
+            counted += 1
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    running.wait()
+    try:
+        call()
+    finally:
+        done.set()
+        counter.join()
+    return counted
+
+
+def test_the_gil_is_released_while_a_batch_evaluates():
+    text = " + ".join(["1"] * 10_000)
+    # With the GIL held, the other thread would count only at the switch interval, some 5 ms.
+    counted = _progress_during(lambda: evaluate_many([text] * 2000))
+    assert counted > 10_000
+
+
+def test_a_keyboard_interrupt_stops_a_long_batch_soon():
+    text = " + ".join(["1"] * 10_000)
+    texts = [text] * 200_000  # some 15 seconds of work
+    timer = threading.Timer(0.2, _thread.interrupt_main)
+    start = time.monotonic()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        evaluate_many(texts)
+    assert time.monotonic() - start < 2
+    timer.join()
