@@ -11,19 +11,21 @@
 #include <string.h>
 
 #include "evaluator.h"
-#include "text.h"
+#include "arguments.h"
 
 /* The kinds that this module knows, by their C numbers, 1 to last_kind; a kind above them, from a
    newer library, raises EvaluationError itself. */
 enum { last_kind = EVALUATOR_MALFORMED_TOKEN };
 
-/* A text at least this long is evaluated with the GIL released by evaluate(). Below it the release
-   and the retaking cost more than another thread gains in the time between them. */
-enum { release_gil_at = 2048 };
+/* A text, or a batch's chunk of texts, at least this long is evaluated with the GIL released.
+   Below it, the GIL's passing between threads that evaluate at once costs more than they gain
+   (python/bench prints both sides: two threads' calls with the GIL held and released, by length). */
+enum { release_gil_at = 8192 };
 
-/* Words of up to this many bytes are written on the C stack; longer ones (an operand out of range
-   quotes its whole token) take a second evaluation into a buffer of their size. */
-enum { inline_words = 128 };
+/* Words of up to this many bytes are written where the call keeps its ending; longer ones (an
+   operand out of range quotes its whole token) take a second evaluation into a buffer of their
+   size. */
+enum { inline_words = 64 };
 
 typedef struct {
     PyObject *error;                  /* EvaluationError */
@@ -270,51 +272,6 @@ static PyObject *raise(PyObject *error) {
     return NULL;
 }
 
-/* ---- Arguments ------------------------------------------------------------------------------ */
-
-/* The arguments of a call f(first, *, flag=False, ...): `names` names the first, which comes by
-   position or by keyword, then the flags, which come by keyword alone, each read by its truth. */
-static int read_arguments(const char *who, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                          const char *const *names, int flag_count, PyObject **first, int *flags) {
-    *first = nargs >= 1 ? args[0] : NULL;
-    for (int i = 0; i < flag_count; i++) {
-        flags[i] = 0;
-    }
-    if (nargs > 1) {
-        PyErr_Format(PyExc_TypeError, "%s() takes 1 positional argument but %zd were given", who, nargs);
-        return -1;
-    }
-    const Py_ssize_t keywords = kwnames == NULL ? 0 : PyTuple_Size(kwnames);
-    for (Py_ssize_t k = 0; k < keywords; k++) {
-        PyObject *name = PyTuple_GetItem(kwnames, k);
-        PyObject *value = args[nargs + k];
-        if (PyUnicode_CompareWithASCIIString(name, names[0]) == 0) {
-            if (*first != NULL) {
-                PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", who, names[0]);
-                return -1;
-            }
-            *first = value;
-            continue;
-        }
-        int i = 0;
-        while (i < flag_count && PyUnicode_CompareWithASCIIString(name, names[i + 1]) != 0) {
-            i++;
-        }
-        if (i == flag_count) {
-            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", who, name);
-            return -1;
-        }
-        if ((flags[i] = PyObject_IsTrue(value)) < 0) {
-            return -1;
-        }
-    }
-    if (*first == NULL) {
-        PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s'", who, names[0]);
-        return -1;
-    }
-    return 0;
-}
-
 /* ---- evaluate() ----------------------------------------------------------------------------- */
 
 PyDoc_STRVAR(evaluate_doc,
@@ -339,7 +296,8 @@ static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t na
         return NULL;
     }
     struct text t;
-    if (take_text(object, &t, "evaluate()") < 0) {
+    Py_buffer view;
+    if (take_text(object, &t, &view, "evaluate()") < 0) {
         return NULL;
     }
     const int rules = rules_of(strict);
@@ -355,66 +313,92 @@ static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t na
 
 /* ---- evaluate_many() ------------------------------------------------------------------------
    The texts are taken from the iterable a chunk at a time. With the GIL held: each item's bytes
-   are taken and the item kept; then, with the GIL released, every text that cannot change is
-   evaluated; then, with the GIL again, the others are, each item's value or exception goes into
+   are taken and the item kept; then, with the GIL released (where the chunk is long enough),
+   every text that cannot change is evaluated; then, with the GIL again, the others are, each item's value or exception goes into
    the list, the items are let go, and a pending signal (KeyboardInterrupt) ends the call. A chunk
-   ends after chunk_items texts or chunk_bytes of them, so that a signal is seen soon. */
+   ends after chunk_items texts or chunk_bytes of them: large enough that threads which evaluate
+   batches at once seldom wait for the GIL to pass between them, small enough that a signal is
+   seen within a millisecond or two. Its failures' words go one after another into its arena,
+   which holds words of up to inline_words bytes for each of its texts. */
 
-enum { chunk_items = 64, chunk_bytes = 1 << 16 };
+enum { chunk_items = 1024, chunk_bytes = 1 << 20, arena_bytes = chunk_items * inline_words };
 
 struct item {
     struct text text;
     PyObject *failure; /* the exception in the item's place where it is no text; else NULL */
-    int taken;         /* its text's bytes are held */
     int evaluated;
     struct evaluator_ending ending;
-    char words[inline_words];
+    char *words;       /* its words, in the arena, where they fit */
+    size_t words_size;
 };
 
-/* Takes the next texts of `iterator` into `items`; how many, or -1 with an exception set, when
-   the iterator itself fails. */
-static Py_ssize_t fill_chunk(PyObject *iterator, struct item *items) {
-    Py_ssize_t n = 0;
+struct chunk {
+    struct item *items;
+    Py_buffer *views; /* the buffers of the items that are bytes-like, by the items' places */
+    Py_ssize_t slots;
+    Py_ssize_t count;
+    Py_ssize_t immutable; /* the bytes of its texts that cannot change */
+    char arena[arena_bytes];
+};
+
+/* Takes the next texts of `iterator` into the chunk; 0, or -1 with an exception set, when the
+   iterator itself fails. */
+static int fill_chunk(PyObject *iterator, struct chunk *c) {
     Py_ssize_t bytes = 0;
-    while (n < chunk_items && bytes < chunk_bytes) {
+    c->immutable = 0;
+    for (c->count = 0; c->count < c->slots && bytes < chunk_bytes;) {
         PyObject *object = PyIter_Next(iterator);
         if (object == NULL) {
-            return PyErr_Occurred() ? -1 : n;
+            return PyErr_Occurred() ? -1 : 0;
         }
-        struct item *item = &items[n++];
+        struct item *item = &c->items[c->count++];
         item->failure = NULL;
         item->evaluated = 0;
-        item->taken = take_text(object, &item->text, "evaluate_many()") == 0;
-        if (item->taken) {
-            bytes += item->text.size;
-        } else {
-            PyObject *type = NULL;
-            PyObject *traceback = NULL;
-            PyErr_Fetch(&type, &item->failure, &traceback);
-            PyErr_NormalizeException(&type, &item->failure, &traceback);
-            Py_XDECREF(type);
-            Py_XDECREF(traceback);
-            if (item->failure == NULL) {
-                Py_DECREF(object);
-                return -1;
-            }
-        }
         /* The item stays referenced until its ending is made: its bytes are its own. */
-        item->text.object = object;
+        if (take_text(object, &item->text, &c->views[c->count - 1], "evaluate_many()") == 0) {
+            bytes += item->text.size;
+            c->immutable += item->text.immutable ? item->text.size : 0;
+            continue;
+        }
+        PyObject *type = NULL;
+        PyObject *traceback = NULL;
+        PyErr_Fetch(&type, &item->failure, &traceback);
+        PyErr_NormalizeException(&type, &item->failure, &traceback);
+        Py_XDECREF(type);
+        Py_XDECREF(traceback);
+        if (item->failure == NULL) {
+            Py_DECREF(object);
+            c->count--;
+            return -1;
+        }
     }
-    return n;
+    return 0;
 }
 
-static void evaluate_chunk_unlocked(struct item *items, Py_ssize_t n, int rules) {
-    Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t i = 0; i < n; i++) {
-        struct item *item = &items[i];
-        if (item->taken && item->text.immutable) {
+static void evaluate_immutable(struct chunk *c, int rules) {
+    size_t used = 0;
+    for (Py_ssize_t i = 0; i < c->count; i++) {
+        struct item *item = &c->items[i];
+        if (item->failure == NULL && item->text.immutable) {
+            item->words = c->arena + used;
+            item->words_size = arena_bytes - used;
             evaluator_evaluate_with(item->text.bytes, (size_t)item->text.size, rules, &item->ending, item->words,
-                                    sizeof item->words);
+                                    item->words_size);
             item->evaluated = 1;
+            if (item->ending.kind != EVALUATOR_VALUE && item->ending.words_length < item->words_size) {
+                used += item->ending.words_length + 1;
+            }
         }
     }
+}
+
+static void evaluate_chunk(struct chunk *c, int rules) {
+    if (c->immutable < release_gil_at) {
+        evaluate_immutable(c, rules);
+        return;
+    }
+    Py_BEGIN_ALLOW_THREADS
+    evaluate_immutable(c, rules);
     Py_END_ALLOW_THREADS
 }
 
@@ -422,29 +406,31 @@ static void evaluate_chunk_unlocked(struct item *items, Py_ssize_t n, int rules)
    made, an exception set. */
 static PyObject *item_result(module_state *state, struct item *item, int rules, int *failed) {
     *failed = 1;
-    if (!item->taken) {
+    if (item->failure != NULL) {
         PyObject *failure = item->failure;
         item->failure = NULL;
         return failure;
     }
+    char words[inline_words];
     if (!item->evaluated) {
-        evaluate_held(&item->text, rules, &item->ending, item->words, sizeof item->words);
+        item->words = words;
+        item->words_size = sizeof words;
+        evaluate_held(&item->text, rules, &item->ending, item->words, item->words_size);
     }
     if (item->ending.kind == EVALUATOR_VALUE) {
         *failed = 0;
         return PyLong_FromLong(item->ending.value);
     }
-    return ending_error(state, &item->text, rules, &item->ending, item->words, sizeof item->words);
+    return ending_error(state, &item->text, rules, &item->ending, item->words, item->words_size);
 }
 
-static void release_items(struct item *items, Py_ssize_t from, Py_ssize_t to) {
-    for (Py_ssize_t i = from; i < to; i++) {
-        if (items[i].taken) {
-            give_text_back(&items[i].text);
-        }
-        Py_XDECREF(items[i].failure);
-        Py_DECREF(items[i].text.object);
+static void release_items(struct chunk *c, Py_ssize_t from) {
+    for (Py_ssize_t i = from; i < c->count; i++) {
+        give_text_back(&c->items[i].text);
+        Py_XDECREF(c->items[i].failure);
+        Py_DECREF(c->items[i].text.object);
     }
+    c->count = 0;
 }
 
 /* Raises `error`, the failure at `index` of the batch, with a note that says so. */
@@ -458,25 +444,44 @@ static void raise_at(PyObject *error, Py_ssize_t index) {
     raise(error);
 }
 
-/* Each item's result appended to `results`; 0, or -1 with an exception set (stop: the first
-   failure). Every item of the chunk is let go either way. */
-static int finish_chunk(module_state *state, struct item *items, Py_ssize_t n, int rules, int stop, Py_ssize_t first,
-                        PyObject *results) {
-    for (Py_ssize_t i = 0; i < n; i++) {
+/* The results so far: a list made as long as the batch where its length is known, and filled in
+   from the start; appended to beyond that, where the iterable gave more texts than it said. */
+struct results {
+    PyObject *list;
+    Py_ssize_t made;
+    Py_ssize_t made_for; /* the list's length as made */
+};
+
+static int put_result(struct results *r, PyObject *result) {
+    if (r->made < r->made_for) {
+        return PyList_SetItem(r->list, r->made++, result);
+    }
+    const int appended = PyList_Append(r->list, result);
+    Py_DECREF(result);
+    r->made += appended == 0;
+    return appended;
+}
+
+/* Each item's result put into `r`; 0, or -1 with an exception set (stop: the first failure).
+   Every item of the chunk is let go either way. */
+static int finish_chunk(module_state *state, struct chunk *c, int rules, int stop, struct results *r) {
+    const Py_ssize_t first = r->made;
+    for (Py_ssize_t i = 0; i < c->count; i++) {
+        struct item *item = &c->items[i];
         int failed = 0;
-        PyObject *result = item_result(state, &items[i], rules, &failed);
+        PyObject *result = item_result(state, item, rules, &failed);
         if (result != NULL && failed && stop) {
             raise_at(result, first + i);
             result = NULL;
         }
-        if (result == NULL || PyList_Append(results, result) < 0) {
-            Py_XDECREF(result);
-            release_items(items, i, n);
+        give_text_back(&item->text);
+        Py_DECREF(item->text.object);
+        if (result == NULL || put_result(r, result) < 0) {
+            release_items(c, i + 1);
             return -1;
         }
-        Py_DECREF(result);
-        release_items(items, i, i + 1);
     }
+    c->count = 0;
     return 0;
 }
 
@@ -502,37 +507,46 @@ static PyObject *evaluate_many(PyObject *module, PyObject *const *args, Py_ssize
     if (iterator == NULL) {
         return NULL;
     }
-    PyObject *results = PyList_New(0);
-    struct item *items = PyMem_Malloc(sizeof(struct item) * chunk_items);
-    if (results == NULL || items == NULL) {
-        if (items == NULL) {
-            PyErr_NoMemory();
-        }
-        goto failed;
+    /* A short batch takes no more room for its chunk than it needs. */
+    Py_ssize_t slots = PyObject_Size(texts);
+    if (slots < 0) {
+        PyErr_Clear();
     }
-    module_state *state = state_of(module);
-    for (;;) {
-        const Py_ssize_t first = PyList_Size(results);
-        const Py_ssize_t n = fill_chunk(iterator, items);
-        if (n < 0) {
-            goto failed;
+    struct chunk *c = PyMem_Malloc(sizeof *c);
+    struct results results = {PyList_New(slots < 0 ? 0 : slots), 0, slots < 0 ? 0 : slots};
+    if (c != NULL) {
+        c->slots = slots <= 0 || slots > chunk_items ? chunk_items : slots;
+        c->count = 0;
+        c->items = PyMem_Malloc(sizeof(struct item) * (size_t)c->slots);
+        c->views = PyMem_Malloc(sizeof(Py_buffer) * (size_t)c->slots);
+    }
+    if (c == NULL || c->items == NULL || c->views == NULL) {
+        PyErr_NoMemory();
+    } else if (results.list != NULL) {
+        module_state *state = state_of(module);
+        /* Until the iterator runs out, an error, or a signal. */
+        while (fill_chunk(iterator, c) == 0 && c->count > 0) {
+            evaluate_chunk(c, rules);
+            if (finish_chunk(state, c, rules, stop, &results) < 0 || PyErr_CheckSignals() < 0) {
+                break;
+            }
         }
-        if (n == 0) {
-            break;
-        }
-        evaluate_chunk_unlocked(items, n, rules);
-        if (finish_chunk(state, items, n, rules, stop, first, results) < 0 || PyErr_CheckSignals() < 0) {
-            goto failed;
+        release_items(c, 0);
+        /* Fewer texts than the iterable said, as a list that another thread shortens may give. */
+        if (!PyErr_Occurred() && results.made < results.made_for) {
+            PyList_SetSlice(results.list, results.made, results.made_for, NULL);
         }
     }
-    PyMem_Free(items);
+    if (PyErr_Occurred()) {
+        Py_CLEAR(results.list);
+    }
+    if (c != NULL) {
+        PyMem_Free(c->items);
+        PyMem_Free(c->views);
+        PyMem_Free(c);
+    }
     Py_DECREF(iterator);
-    return results;
-failed:
-    PyMem_Free(items);
-    Py_DECREF(iterator);
-    Py_XDECREF(results);
-    return NULL;
+    return results.list;
 }
 
 /* ---- The module ----------------------------------------------------------------------------- */

@@ -79,34 +79,39 @@ def test_long_words_in_a_batch():
     assert type(error) is evaluator.OperandOutOfRange and error.words == "Operand out of range: " + token
 
 
-def _progress_during(call):
-    """How many times another thread counted while `call` ran in this one."""
-    counted = 0
-    running = threading.Event()
+def longest_wait_during(call):
+    """How long `call` took, and the longest that another thread, which runs Python all along,
+    went without running meanwhile: all of the call where it holds the GIL throughout."""
     done = threading.Event()
+    started = threading.Event()
+    longest = 0.0
 
-    def count():
-        nonlocal counted
-        running.set()
+    def watch():
+        nonlocal longest
+        last = time.perf_counter()
+        started.set()
         while not done.is_set():
-            counted += 1
+            now = time.perf_counter()
+            longest = max(longest, now - last)
+            last = now
 
-    counter = threading.Thread(target=count)
-    counter.start()
-    running.wait()
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    started.wait()
+    start = time.perf_counter()
     try:
         call()
     finally:
+        took = time.perf_counter() - start
         done.set()
-        counter.join()
-    return counted
+        watcher.join()
+    return took, longest
 
 
 def test_the_gil_is_released_while_a_batch_evaluates():
     text = " + ".join(["1"] * 10_000)
-    # With the GIL held, the other thread would count only at the switch interval, some 5 ms.
-    counted = _progress_during(lambda: evaluate_many([text] * 2000))
-    assert counted > 10_000
+    took, longest = longest_wait_during(lambda: evaluate_many([text] * 4000))
+    assert longest < took / 3, (took, longest)
 
 
 def test_a_keyboard_interrupt_stops_a_long_batch_soon():

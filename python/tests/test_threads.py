@@ -5,7 +5,7 @@ import threading
 from concurrent.futures import ThreadPoolExecutor
 
 import evaluator
-from test_batch import _progress_during
+from test_batch import longest_wait_during
 
 
 def _texts(seed):
@@ -41,10 +41,19 @@ def test_threads_calling_at_once_each_get_their_own_endings():
 
 
 def test_a_long_text_is_evaluated_with_the_gil_released():
-    depth = 10**6
-    text = "1 + ( " * depth + "1" + " )" * depth
-    counted = _progress_during(lambda: [evaluator.evaluate(text) for _ in range(5)])
-    assert counted > 10_000
+    text = " + ".join(["1"] * 5 * 10**6)
+    took, longest = longest_wait_during(lambda: evaluator.evaluate(text))
+    assert longest < took / 3, (took, longest)
+    data = text.encode()
+    took, longest = longest_wait_during(lambda: evaluator.evaluate(data))
+    assert longest < took / 3, (took, longest)
+
+
+def test_a_writable_buffer_is_read_with_the_gil_held():
+    # Another thread could change a bytearray under the call if the GIL were released.
+    text = bytearray(b" + ".join([b"1"] * 5 * 10**6))
+    took, longest = longest_wait_during(lambda: evaluator.evaluate(text))
+    assert longest > took / 2, (took, longest)
 
 
 def test_a_short_text_from_many_threads():
