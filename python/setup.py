@@ -35,9 +35,10 @@ prefix_map = f"-ffile-prefix-map={root}/="
 
 libraries = []
 if library_dir:
-    linked = {"libraries": ["evaluator"], "library_dirs": [library_dir]}
+    # A distribution's build: its own flags alone (CFLAGS, which may ask for no optimization).
+    linked = {"libraries": ["evaluator"], "library_dirs": [library_dir], "extra_compile_args": [prefix_map]}
 else:
-    linked = {}
+    linked = {"extra_compile_args": ["-O3", prefix_map]}
     libraries.append(("evaluator", {
         "sources": [f"../{source}" for source in cmake_list("plain_sources") + cmake_list("fast_sources")],
         "include_dirs": ["../src"],
@@ -51,7 +52,6 @@ module = Extension(
     include_dirs=["src", "../src"],
     define_macros=[("Py_LIMITED_API", "0x030B0000")],
     py_limited_api=True,
-    extra_compile_args=["-O3", prefix_map],
     # The library's C++ needs the C++ runtime: the module is linked as C++.
     language="c++",
     **linked,
