@@ -28,7 +28,10 @@ def cmake_list(name):
 
 version = re.search(r"project\(evaluate VERSION (\S+)", cmake)[1]
 build_base = root / "build" / "setuptools"
-build_base.mkdir(parents=True, exist_ok=True)
+# The library's objects are put beside their sources' names, ../src/..., under this directory: it
+# must be there before the first, since the way to their place leads through it.
+library_objects = build_base / "library" / "objects"
+library_objects.mkdir(parents=True, exist_ok=True)
 library_dir = os.environ.get("EVALUATOR_LIBRARY_DIR")
 # What the build writes names the sources relative to the project, not by where it was built.
 prefix_map = f"-ffile-prefix-map={root}/="
@@ -66,6 +69,7 @@ setup(
     libraries=libraries,
     options={
         "build": {"build_base": str(build_base)},
+        "build_clib": {"build_temp": str(library_objects), "build_clib": str(build_base / "library")},
         "egg_info": {"egg_base": str(build_base)},
         "bdist_wheel": {"py_limited_api": "cp311"},
     },
