@@ -31,13 +31,15 @@ std::string quoted(std::string_view bytes) {
 }
 
 std::string ending(const evaluation &e) {
-    return "{\"kind\": " + std::to_string(static_cast<int>(e.error)) + ", \"value\": " + std::to_string(e.value) +
-           ", \"offset\": " + std::to_string(e.offset) + ", \"words\": " + quoted(e.message) + "}";
+    return "{\"kind\": " + std::to_string(static_cast<int>(e.error)) +
+           ", \"value\": " + std::to_string(e.value) + ", \"offset\": " + std::to_string(e.offset) +
+           ", \"words\": " + quoted(e.message) + "}";
 }
 
-std::string row(const std::string &text, const char *rule, const evaluation &classic, const evaluation &strict) {
-    return "{\"rule\": " + quoted(rule) + ", \"text\": " + quoted(text) + ", \"classic\": " + ending(classic) +
-           ", \"strict\": " + ending(strict) + "}";
+std::string row(const std::string &text, const char *rule, const evaluation &classic,
+                const evaluation &strict) {
+    return "{\"rule\": " + quoted(rule) + ", \"text\": " + quoted(text) +
+           ", \"classic\": " + ending(classic) + ", \"strict\": " + ending(strict) + "}";
 }
 
 } // namespace

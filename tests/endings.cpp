@@ -5,14 +5,20 @@
 // of text, any bytes; the answer is a line "KIND VALUE OFFSET WORDS", the kind as the C interface
 // numbers it and the words in hexadecimal ("-" for none). It ends at the end of its input.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <evaluate/evaluate.h>
 
 int main() {
-    char rules = 0;
-    size_t length = 0;
-    while (scanf(" %c %zu", &rules, &length) == 2 && getchar() == '\n') {
+    char request[64];
+    while (fgets(request, sizeof request, stdin) != nullptr) {
+        const char rules = request[0];
+        char *end = nullptr;
+        const size_t length = strtoull(request + 1, &end, 10);
+        if (end == request + 1 || *end != '\n') {
+            return 2;
+        }
         std::string text(length, '\0');
         if (fread(text.data(), 1, length, stdin) != length) {
             return 1;

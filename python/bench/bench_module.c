@@ -13,7 +13,8 @@
 #include "arguments.h"
 #include "evaluator.h"
 
-static PyObject *floor_(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
+static PyObject *floor_of_a_call(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
+                                 PyObject *kwnames) {
     (void)module;
     static const char *const names[] = {"text", "strict"};
     PyObject *object = NULL;
@@ -73,7 +74,8 @@ static PyObject *c_call(PyObject *module, PyObject *args) {
     long sum = 0; /* what the calls give, used, so that none can be left out */
     const double start = now_ns();
     for (Py_ssize_t i = 0; i < n; i++) {
-        sum += evaluator_evaluate_with(bytes[i], sizes[i], rules, &ending, words, sizeof words) + ending.value;
+        sum +=
+            evaluator_evaluate_with(bytes[i], sizes[i], rules, &ending, words, sizeof words) + ending.value;
     }
     const double elapsed = now_ns() - start;
     free(bytes);
@@ -127,20 +129,31 @@ static PyObject *release_cost(PyObject *module, PyObject *arg) {
 }
 
 static PyMethodDef methods[] = {
-    {"floor", (PyCFunction)(void (*)(void))floor_, METH_FASTCALL | METH_KEYWORDS,
+    {"floor", (PyCFunction)(void (*)(void))floor_of_a_call, METH_FASTCALL | METH_KEYWORDS,
      "floor(text, *, strict=False): takes a text as evaluate() does and returns 0."},
-    {"c_call", c_call, METH_VARARGS, "c_call(texts, strict): (ns per text of the C call, a sum of what it gave)."},
+    {"c_call", c_call, METH_VARARGS,
+     "c_call(texts, strict): (ns per text of the C call, a sum of what it gave)."},
     {"call_held", call_held, METH_O, "call_held(text): the C call's value, the GIL held throughout."},
-    {"call_released", call_released, METH_O, "call_released(text): the C call's value, the GIL released around it."},
-    {"release_cost", release_cost, METH_O, "release_cost(rounds): ns of one release and retaking of the GIL."},
+    {"call_released", call_released, METH_O,
+     "call_released(text): the C call's value, the GIL released around it."},
+    {"release_cost", release_cost, METH_O,
+     "release_cost(rounds): ns of one release and retaking of the GIL."},
     {NULL, NULL, 0, NULL},
 };
 
 static struct PyModuleDef module_def = {
-    PyModuleDef_HEAD_INIT, "_evaluator_bench", "What the Python package's benchmark measures against.", 0, methods,
-    NULL, NULL, NULL, NULL,
+    PyModuleDef_HEAD_INIT,
+    "_evaluator_bench",
+    "What the Python package's benchmark measures against.",
+    0,
+    methods,
+    NULL,
+    NULL,
+    NULL,
+    NULL,
 };
 
-PyMODINIT_FUNC PyInit__evaluator_bench(void) {
+PyMODINIT_FUNC
+PyInit__evaluator_bench(void) { // NOLINT(readability-identifier-naming): the name import looks for
     return PyModuleDef_Init(&module_def);
 }

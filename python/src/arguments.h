@@ -14,8 +14,8 @@ struct text {
     PyObject *object;  /* the caller's, borrowed */
     const char *bytes; /* the UTF-8 bytes of a str, or the buffer of a bytes-like object */
     Py_ssize_t size;
-    Py_buffer *view;   /* a bytes-like object's buffer, held until give_text_back; else NULL */
-    int is_str;        /* offsets are then counted in code points */
+    Py_buffer *view; /* a bytes-like object's buffer, held until give_text_back; else NULL */
+    int is_str;      /* offsets are then counted in code points */
     /* A str or a bytes cannot change while the call reads it with the GIL released; another
        buffer (a bytearray, a memoryview of one, an mmap) can, by another thread. */
     int immutable;
@@ -64,7 +64,7 @@ static inline void give_text_back(struct text *t) {
 /* The arguments of a call f(first, *, flag=False, ...): `names` names the first, which comes by
    position or by keyword, then the flags, which come by keyword alone, each read by its truth. */
 static inline int read_arguments(const char *who, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                          const char *const *names, int flag_count, PyObject **first, int *flags) {
+                                 const char *const *names, int flag_count, PyObject **first, int *flags) {
     *first = nargs >= 1 ? args[0] : NULL;
     for (int i = 0; i < flag_count; i++) {
         flags[i] = 0;

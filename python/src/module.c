@@ -10,8 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "evaluator.h"
 #include "arguments.h"
+#include "evaluator.h"
 
 /* The kinds that this module knows, by their C numbers, 1 to last_kind; a kind above them, from a
    newer library, raises EvaluationError itself. */
@@ -28,8 +28,8 @@ enum { release_gil_at = 8192 };
 enum { inline_words = 64 };
 
 typedef struct {
-    PyObject *error;                  /* EvaluationError */
-    PyObject *kinds[last_kind + 1];   /* the class of each kind, by its number; [0] unused */
+    PyObject *error;                /* EvaluationError */
+    PyObject *kinds[last_kind + 1]; /* the class of each kind, by its number; [0] unused */
 } module_state;
 
 static module_state *state_of(PyObject *module) {
@@ -78,7 +78,8 @@ static PyObject *error_kind_name(PyObject *self, void *closure) {
     if (number == -1 && PyErr_Occurred()) {
         return NULL;
     }
-    return PyUnicode_FromString(evaluator_kind_name(number < -0x7fffffffL || number > 0x7fffffffL ? -1 : (int)number));
+    return PyUnicode_FromString(
+        evaluator_kind_name(number < -0x7fffffffL || number > 0x7fffffffL ? -1 : (int)number));
 }
 
 static PyObject *error_str(PyObject *self) {
@@ -133,7 +134,11 @@ static PyType_Slot error_slots[] = {
 #pragma GCC diagnostic pop
 
 static PyType_Spec error_type = {
-    "evaluator.EvaluationError", 0, 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC, error_slots,
+    "evaluator.EvaluationError",
+    0,
+    0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    error_slots,
 };
 
 /* The built-in exception that a Python user catches for a kind, beside EvaluationError. */
@@ -159,9 +164,10 @@ static char class_names[last_kind + 1][longest_name];
 
 static const char *class_name(int kind) {
     char *name = class_names[kind];
-    const char *prefix = "evaluator.";
-    size_t n = strlen(prefix);
-    memcpy(name, prefix, n);
+    size_t n = 0;
+    for (const char *c = "evaluator."; *c != '\0'; c++) {
+        name[n++] = *c;
+    }
     int upper = 1;
     for (const char *c = evaluator_kind_name(kind); *c != '\0' && n + 1 < longest_name; c++) {
         if (*c == '_') {
@@ -181,8 +187,8 @@ static PyObject *make_kind_class(PyObject *module, PyObject *base, int kind) {
     if (builtin_name == NULL) {
         return NULL;
     }
-    PyObject *doc = PyUnicode_FromFormat("The ending %s: an EvaluationError, also a %U.", evaluator_kind_name(kind),
-                                         builtin_name);
+    PyObject *doc = PyUnicode_FromFormat("The ending %s: an EvaluationError, also a %U.",
+                                         evaluator_kind_name(kind), builtin_name);
     Py_DECREF(builtin_name);
     PyObject *bases = doc == NULL ? NULL : PyTuple_Pack(2, base, builtin);
     PyObject *type = NULL;
@@ -255,7 +261,8 @@ static PyObject *ending_error(module_state *state, const struct text *t, int rul
     PyObject *offset = PyLong_FromSsize_t(caller_offset(t, ending->offset));
     PyObject *error = NULL;
     if (text != NULL && kind != NULL && offset != NULL) {
-        PyObject *type = ending->kind >= 1 && ending->kind <= last_kind ? state->kinds[ending->kind] : state->error;
+        PyObject *type =
+            ending->kind >= 1 && ending->kind <= last_kind ? state->kinds[ending->kind] : state->error;
         error = PyObject_CallFunctionObjArgs(type, text, kind, offset, NULL);
     }
     Py_XDECREF(text);
@@ -274,19 +281,20 @@ static PyObject *raise(PyObject *error) {
 
 /* ---- evaluate() ----------------------------------------------------------------------------- */
 
-PyDoc_STRVAR(evaluate_doc,
-             "evaluate($module, /, text, *, strict=False)\n--\n\n"
-             "Evaluate an infix integer expression and return its value, a 32-bit int.\n\n"
-             "Tokens are separated by spaces alone, so '2 * ( 3 + 4 )' is 14 and '1+2' is one operand, read as 1;\n"
-             "strict=True refuses a token that is not whole, such as '1+2', with MalformedToken.\n\n"
-             "text is a str, read as UTF-8, or a bytes-like object; a NUL ends it.\n\n"
-             "Raises a subclass of EvaluationError for an ending that is not a value, which is also the\n"
-             "built-in exception for it: DivisionByZero (ZeroDivisionError), Overflow and OperandOutOfRange\n"
-             "(OverflowError), OutOfMemory (MemoryError), UnknownOperator, BracketOutOfRange, MissingOperand\n"
-             "and MalformedToken (ValueError). Each has kind, kind_name, words (str(e)) and offset, in\n"
-             "characters of a str and bytes of a bytes-like text: text[e.offset:] starts at the token that\n"
-             "the error is about. TypeError for a text of another type; UnicodeEncodeError for a str with a\n"
-             "lone surrogate.");
+PyDoc_STRVAR(
+    evaluate_doc,
+    "evaluate($module, /, text, *, strict=False)\n--\n\n"
+    "Evaluate an infix integer expression and return its value, a 32-bit int.\n\n"
+    "Tokens are separated by spaces alone, so '2 * ( 3 + 4 )' is 14 and '1+2' is one operand, read as 1;\n"
+    "strict=True refuses a token that is not whole, such as '1+2', with MalformedToken.\n\n"
+    "text is a str, read as UTF-8, or a bytes-like object; a NUL ends it.\n\n"
+    "Raises a subclass of EvaluationError for an ending that is not a value, which is also the\n"
+    "built-in exception for it: DivisionByZero (ZeroDivisionError), Overflow and OperandOutOfRange\n"
+    "(OverflowError), OutOfMemory (MemoryError), UnknownOperator, BracketOutOfRange, MissingOperand\n"
+    "and MalformedToken (ValueError). Each has kind, kind_name, words (str(e)) and offset, in\n"
+    "characters of a str and bytes of a bytes-like text: text[e.offset:] starts at the token that\n"
+    "the error is about. TypeError for a text of another type; UnicodeEncodeError for a str with a\n"
+    "lone surrogate.");
 
 static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
     static const char *const names[] = {"text", "strict"};
@@ -314,9 +322,9 @@ static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t na
 /* ---- evaluate_many() ------------------------------------------------------------------------
    The texts are taken from the iterable a chunk at a time. With the GIL held: each item's bytes
    are taken and the item kept; then, with the GIL released (where the chunk is long enough),
-   every text that cannot change is evaluated; then, with the GIL again, the others are, each item's value or exception goes into
-   the list, the items are let go, and a pending signal (KeyboardInterrupt) ends the call. A chunk
-   ends after chunk_items texts or chunk_bytes of them: large enough that threads which evaluate
+   every text that cannot change is evaluated; then, with the GIL again, the others are, each item's value or
+   exception goes into the list, the items are let go, and a pending signal (KeyboardInterrupt) ends the call.
+   A chunk ends after chunk_items texts or chunk_bytes of them: large enough that threads which evaluate
    batches at once seldom wait for the GIL to pass between them, small enough that a signal is
    seen within a millisecond or two. Its failures' words go one after another into its arena,
    which holds words of up to inline_words bytes for each of its texts. */
@@ -328,7 +336,7 @@ struct item {
     PyObject *failure; /* the exception in the item's place where it is no text; else NULL */
     int evaluated;
     struct evaluator_ending ending;
-    char *words;       /* its words, in the arena, where they fit */
+    char *words; /* its words, in the arena, where they fit */
     size_t words_size;
 };
 
@@ -382,8 +390,8 @@ static void evaluate_immutable(struct chunk *c, int rules) {
         if (item->failure == NULL && item->text.immutable) {
             item->words = c->arena + used;
             item->words_size = arena_bytes - used;
-            evaluator_evaluate_with(item->text.bytes, (size_t)item->text.size, rules, &item->ending, item->words,
-                                    item->words_size);
+            evaluator_evaluate_with(item->text.bytes, (size_t)item->text.size, rules, &item->ending,
+                                    item->words, item->words_size);
             item->evaluated = 1;
             if (item->ending.kind != EVALUATOR_VALUE && item->ending.words_length < item->words_size) {
                 used += item->ending.words_length + 1;
@@ -435,7 +443,8 @@ static void release_items(struct chunk *c, Py_ssize_t from) {
 
 /* Raises `error`, the failure at `index` of the batch, with a note that says so. */
 static void raise_at(PyObject *error, Py_ssize_t index) {
-    PyObject *noted = PyObject_CallMethod(error, "add_note", "N", PyUnicode_FromFormat("at index %zd of the batch", index));
+    PyObject *noted =
+        PyObject_CallMethod(error, "add_note", "N", PyUnicode_FromFormat("at index %zd of the batch", index));
     if (noted == NULL) {
         Py_DECREF(error);
         return;
@@ -485,14 +494,59 @@ static int finish_chunk(module_state *state, struct chunk *c, int rules, int sto
     return 0;
 }
 
-PyDoc_STRVAR(evaluate_many_doc,
-             "evaluate_many($module, /, texts, *, strict=False, stop=False)\n--\n\n"
-             "Evaluate each text of an iterable, as evaluate() does, and return a list with one item per text,\n"
-             "in order: its value, or the exception that evaluate() would raise for it, not raised (a\n"
-             "TypeError in the place of an item that is not a str or a bytes-like object).\n\n"
-             "The texts are evaluated with the GIL released, a chunk at a time, so that other threads run and\n"
-             "a KeyboardInterrupt stops a long batch soon. With stop=True the first failure is raised\n"
-             "instead, with a note that names its index in the batch.");
+PyDoc_STRVAR(
+    evaluate_many_doc,
+    "evaluate_many($module, /, texts, *, strict=False, stop=False)\n--\n\n"
+    "Evaluate each text of an iterable, as evaluate() does, and return a list with one item per text,\n"
+    "in order: its value, or the exception that evaluate() would raise for it, not raised (a\n"
+    "TypeError in the place of an item that is not a str or a bytes-like object).\n\n"
+    "The texts are evaluated with the GIL released, a chunk at a time, so that other threads run and\n"
+    "a KeyboardInterrupt stops a long batch soon. With stop=True the first failure is raised\n"
+    "instead, with a note that names its index in the batch.");
+
+/* A chunk with room for `slots` texts; NULL, with MemoryError, where the heap has none. */
+static struct chunk *new_chunk(Py_ssize_t slots) {
+    struct chunk *c = PyMem_Malloc(sizeof *c);
+    if (c == NULL) {
+        PyErr_NoMemory();
+        return NULL;
+    }
+    c->slots = slots;
+    c->count = 0;
+    c->items = PyMem_Malloc(sizeof(struct item) * (size_t)slots);
+    c->views = PyMem_Malloc(sizeof(Py_buffer) * (size_t)slots);
+    if (c->items == NULL || c->views == NULL) {
+        PyMem_Free(c->items);
+        PyMem_Free(c->views);
+        PyMem_Free(c);
+        PyErr_NoMemory();
+        return NULL;
+    }
+    return c;
+}
+
+static void free_chunk(struct chunk *c) {
+    PyMem_Free(c->items);
+    PyMem_Free(c->views);
+    PyMem_Free(c);
+}
+
+/* Every text of `iterator` evaluated, a chunk at a time, into `r`; 0, or -1 with an exception set:
+   the iterator's, a failure where `stop` asks for it, or a signal's. */
+static int evaluate_all(module_state *state, PyObject *iterator, struct chunk *c, int rules, int stop,
+                        struct results *r) {
+    int status = 0;
+    while (status == 0 && (status = fill_chunk(iterator, c)) == 0 && c->count > 0) {
+        evaluate_chunk(c, rules);
+        status = finish_chunk(state, c, rules, stop, r) < 0 || PyErr_CheckSignals() < 0 ? -1 : 0;
+    }
+    release_items(c, 0);
+    /* Fewer texts than the iterable said, as a list that another thread shortens may give. */
+    if (status == 0 && r->made < r->made_for) {
+        status = PyList_SetSlice(r->list, r->made, r->made_for, NULL);
+    }
+    return status;
+}
 
 static PyObject *evaluate_many(PyObject *module, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames) {
     static const char *const names[] = {"texts", "strict", "stop"};
@@ -501,49 +555,25 @@ static PyObject *evaluate_many(PyObject *module, PyObject *const *args, Py_ssize
     if (read_arguments("evaluate_many", args, nargs, kwnames, names, 2, &texts, flags) < 0) {
         return NULL;
     }
-    const int rules = rules_of(flags[0]);
-    const int stop = flags[1];
     PyObject *iterator = PyObject_GetIter(texts);
     if (iterator == NULL) {
         return NULL;
     }
-    /* A short batch takes no more room for its chunk than it needs. */
-    Py_ssize_t slots = PyObject_Size(texts);
-    if (slots < 0) {
+    /* A list as long as the batch, where its length is known; a short batch's chunk is as short. */
+    Py_ssize_t length = PyObject_Size(texts);
+    if (length < 0) {
         PyErr_Clear();
+        length = 0;
     }
-    struct chunk *c = PyMem_Malloc(sizeof *c);
-    struct results results = {PyList_New(slots < 0 ? 0 : slots), 0, slots < 0 ? 0 : slots};
-    if (c != NULL) {
-        c->slots = slots <= 0 || slots > chunk_items ? chunk_items : slots;
-        c->count = 0;
-        c->items = PyMem_Malloc(sizeof(struct item) * (size_t)c->slots);
-        c->views = PyMem_Malloc(sizeof(Py_buffer) * (size_t)c->slots);
-    }
-    if (c == NULL || c->items == NULL || c->views == NULL) {
-        PyErr_NoMemory();
-    } else if (results.list != NULL) {
-        module_state *state = state_of(module);
-        /* Until the iterator runs out, an error, or a signal. */
-        while (fill_chunk(iterator, c) == 0 && c->count > 0) {
-            evaluate_chunk(c, rules);
-            if (finish_chunk(state, c, rules, stop, &results) < 0 || PyErr_CheckSignals() < 0) {
-                break;
-            }
-        }
-        release_items(c, 0);
-        /* Fewer texts than the iterable said, as a list that another thread shortens may give. */
-        if (!PyErr_Occurred() && results.made < results.made_for) {
-            PyList_SetSlice(results.list, results.made, results.made_for, NULL);
-        }
-    }
-    if (PyErr_Occurred()) {
+    struct results results = {PyList_New(length), 0, length};
+    struct chunk *c =
+        results.list == NULL ? NULL : new_chunk(length == 0 || length > chunk_items ? chunk_items : length);
+    if (c == NULL ||
+        evaluate_all(state_of(module), iterator, c, rules_of(flags[0]), flags[1], &results) < 0) {
         Py_CLEAR(results.list);
     }
     if (c != NULL) {
-        PyMem_Free(c->items);
-        PyMem_Free(c->views);
-        PyMem_Free(c);
+        free_chunk(c);
     }
     Py_DECREF(iterator);
     return results.list;
@@ -553,7 +583,8 @@ static PyObject *evaluate_many(PyObject *module, PyObject *const *args, Py_ssize
 
 static PyMethodDef methods[] = {
     {"evaluate", (PyCFunction)(void (*)(void))evaluate, METH_FASTCALL | METH_KEYWORDS, evaluate_doc},
-    {"evaluate_many", (PyCFunction)(void (*)(void))evaluate_many, METH_FASTCALL | METH_KEYWORDS, evaluate_many_doc},
+    {"evaluate_many", (PyCFunction)(void (*)(void))evaluate_many, METH_FASTCALL | METH_KEYWORDS,
+     evaluate_many_doc},
     {NULL, NULL, 0, NULL},
 };
 
@@ -615,6 +646,6 @@ static struct PyModuleDef module_def = {
     free_module,
 };
 
-PyMODINIT_FUNC PyInit__evaluator(void) {
+PyMODINIT_FUNC PyInit__evaluator(void) { // NOLINT(readability-identifier-naming): the name import looks for
     return PyModuleDef_Init(&module_def);
 }

@@ -6,12 +6,14 @@
 
 #include "evaluator.h"
 
-int __real_evaluator_evaluate_with(const char *text, size_t length, int rules, struct evaluator_ending *ending,
-                                   char *words, size_t words_size);
+/* NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming): the
+   names that the linker's --wrap gives */
+int __real_evaluator_evaluate_with(const char *text, size_t length, int rules,
+                                   struct evaluator_ending *ending, char *words, size_t words_size);
 
-int __wrap_evaluator_evaluate_with(const char *text, size_t length, int rules, struct evaluator_ending *ending,
-                                   char *words, size_t words_size) {
-    struct evaluator_ending own;
+int __wrap_evaluator_evaluate_with(const char *text, size_t length, int rules,
+                                   struct evaluator_ending *ending, char *words, size_t words_size) {
+    struct evaluator_ending own = {0, 0, 0, 0};
     struct evaluator_ending *e = ending == NULL ? &own : ending;
     const int kind = __real_evaluator_evaluate_with(text, length, rules, e, words, words_size);
     if (kind != EVALUATOR_VALUE) {
@@ -19,3 +21,4 @@ int __wrap_evaluator_evaluate_with(const char *text, size_t length, int rules, s
     }
     return e->kind;
 }
+/* NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming) */
