@@ -28,13 +28,14 @@ struct text {
 static inline int take_text(PyObject *object, struct text *t, Py_buffer *view, const char *who) {
     t->object = object;
     t->view = NULL;
+    t->is_str = 0;
+    t->immutable = 0;
     if (PyUnicode_Check(object)) {
         t->is_str = 1;
         t->immutable = 1;
         t->bytes = PyUnicode_AsUTF8AndSize(object, &t->size);
         return t->bytes == NULL ? -1 : 0;
     }
-    t->is_str = 0;
     if (!PyObject_CheckBuffer(object)) {
         PyObject *name = PyType_GetName(Py_TYPE(object));
         if (name != NULL) {

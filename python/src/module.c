@@ -7,7 +7,7 @@
    evaluator_kind_name and evaluator_version, and nothing else of the library. */
 #include <Python.h>
 
-#include <stdlib.h>
+#include <limits.h>
 #include <string.h>
 
 #include "arguments.h"
@@ -78,8 +78,7 @@ static PyObject *error_kind_name(PyObject *self, void *closure) {
     if (number == -1 && PyErr_Occurred()) {
         return NULL;
     }
-    return PyUnicode_FromString(
-        evaluator_kind_name(number < -0x7fffffffL || number > 0x7fffffffL ? -1 : (int)number));
+    return PyUnicode_FromString(evaluator_kind_name(number < INT_MIN || number > INT_MAX ? -1 : (int)number));
 }
 
 static PyObject *error_str(PyObject *self) {
@@ -271,7 +270,7 @@ static PyObject *ending_error(module_state *state, const struct text *t, int rul
     return error;
 }
 
-static PyObject *raise(PyObject *error) {
+static PyObject *raise_error(PyObject *error) {
     if (error != NULL) {
         PyErr_SetObject((PyObject *)Py_TYPE(error), error);
         Py_DECREF(error);
@@ -312,22 +311,24 @@ static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t na
     struct evaluator_ending ending;
     char words[inline_words];
     evaluate_held(&t, rules, &ending, words, sizeof words);
-    PyObject *result = ending.kind == EVALUATOR_VALUE
-                           ? PyLong_FromLong(ending.value)
-                           : raise(ending_error(state_of(module), &t, rules, &ending, words, sizeof words));
+    PyObject *result =
+        ending.kind == EVALUATOR_VALUE
+            ? PyLong_FromLong(ending.value)
+            : raise_error(ending_error(state_of(module), &t, rules, &ending, words, sizeof words));
     give_text_back(&t);
     return result;
 }
 
 /* ---- evaluate_many() ------------------------------------------------------------------------
    The texts are taken from the iterable a chunk at a time. With the GIL held: each item's bytes
-   are taken and the item kept; then, with the GIL released (where the chunk is long enough),
-   every text that cannot change is evaluated; then, with the GIL again, the others are, each item's value or
-   exception goes into the list, the items are let go, and a pending signal (KeyboardInterrupt) ends the call.
-   A chunk ends after chunk_items texts or chunk_bytes of them: large enough that threads which evaluate
-   batches at once seldom wait for the GIL to pass between them, small enough that a signal is
-   seen within a millisecond or two. Its failures' words go one after another into its arena,
-   which holds words of up to inline_words bytes for each of its texts. */
+   are taken and the item kept. Then, with the GIL released where the chunk is long enough, every
+   text that cannot change is evaluated. Then, with the GIL again, the others are, each item's
+   value or exception goes into the list, the items are let go, and a pending signal
+   (KeyboardInterrupt) ends the call. A chunk ends after chunk_items texts or chunk_bytes of them:
+   large enough that threads which evaluate batches at once seldom wait for the GIL to pass
+   between them, small enough that a signal is seen within a millisecond or two. Its failures'
+   words go one after another into its arena, which holds words of up to inline_words bytes for
+   each of its texts. */
 
 enum { chunk_items = 1024, chunk_bytes = 1 << 20, arena_bytes = chunk_items * inline_words };
 
@@ -450,7 +451,7 @@ static void raise_at(PyObject *error, Py_ssize_t index) {
         return;
     }
     Py_DECREF(noted);
-    raise(error);
+    raise_error(error);
 }
 
 /* The results so far: a list made as long as the batch where its length is known, and filled in
