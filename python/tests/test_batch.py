@@ -117,10 +117,15 @@ def test_the_gil_is_released_while_a_batch_evaluates():
 def test_a_keyboard_interrupt_stops_a_long_batch_soon():
     text = " + ".join(["1"] * 10_000)
     texts = [text] * 200_000  # some 15 seconds of work
-    timer = threading.Timer(0.2, _thread.interrupt_main)
     start = time.monotonic()
-    timer.start()
+
+    def interrupt():
+        # A busy wait: a timed one can stall under a preload that changes the clock's calls.
+        while time.monotonic() - start < 0.2:
+            pass
+        _thread.interrupt_main()
+
+    threading.Thread(target=interrupt, daemon=True).start()
     with pytest.raises(KeyboardInterrupt):
         evaluate_many(texts)
     assert time.monotonic() - start < 2
-    timer.join()
