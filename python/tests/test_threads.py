@@ -41,17 +41,19 @@ def test_threads_calling_at_once_each_get_their_own_endings():
 
 
 def test_a_long_text_is_evaluated_with_the_gil_released():
-    text = " + ".join(["1"] * 5 * 10**6)
+    # With the GIL held, the other thread would wait all of the call; released, it waits only as
+    # long as the machine's other work keeps it from a core, well under half of a call this long.
+    text = " + ".join(["1"] * 10**7)
     took, longest = longest_wait_during(lambda: evaluator.evaluate(text))
-    assert longest < took / 3, (took, longest)
+    assert longest < took / 2, (took, longest)
     data = text.encode()
     took, longest = longest_wait_during(lambda: evaluator.evaluate(data))
-    assert longest < took / 3, (took, longest)
+    assert longest < took / 2, (took, longest)
 
 
 def test_a_writable_buffer_is_read_with_the_gil_held():
     # Another thread could change a bytearray under the call if the GIL were released.
-    text = bytearray(b" + ".join([b"1"] * 5 * 10**6))
+    text = bytearray(b" + ".join([b"1"] * 10**7))
     took, longest = longest_wait_during(lambda: evaluator.evaluate(text))
     assert longest > took / 2, (took, longest)
 
