@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <evaluate/evaluate.h>
+#include <evaluate/evaluate_text.h>
 
 int main() {
     char request[64];
