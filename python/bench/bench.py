@@ -265,27 +265,34 @@ def main():
 
     release = min(bench.release_cost(100_000) for _ in range(20))
     print(f"\nthe GIL's release and retaking, no other thread waiting: {release:.1f} ns; where two threads evaluate at "
-          "once, each on a core of its own, the C call on a sum of each length with the GIL held throughout and released "
-          "around it: texts a second of two threads over one's, and one thread's with it released over held\n")
-    print("| bytes | held, 2 threads / 1 | released, 2 threads / 1 | released / held, 1 thread |")
-    print("|---:|---:|---:|---:|")
+          "once, the C call on a sum of each length with the GIL held throughout and released around it: texts a second "
+          "of two threads over one's, each thread on a core of its own and, as a program's threads are, left to the "
+          "scheduler; and one thread's with it released over held\n")
+    print("| bytes | held, 2 threads / 1 | released, 2 threads / 1 | released, left to the scheduler, 2 threads / 1 "
+          "| released / held, 1 thread |")
+    print("|---:|---:|---:|---:|---:|")
     for length in (512, 2048, 8192, 32768):
         text = " + ".join(["1"] * (length // 4 + 1)).encode()
-        held = [max(calls_a_second(lambda: bench.call_held(text), n) for _ in range(3)) for n in (1, 2)]
-        freed = [max(calls_a_second(lambda: bench.call_released(text), n) for _ in range(3)) for n in (1, 2)]
-        print(f"| {len(text)} | {held[1] / held[0]:.2f} | {freed[1] / freed[0]:.2f} | {freed[0] / held[0]:.2f} |")
+        held = [max(calls_a_second(lambda: bench.call_held(text), n) for _ in range(5)) for n in (1, 2)]
+        freed = [max(calls_a_second(lambda: bench.call_released(text), n) for _ in range(5)) for n in (1, 2)]
+        free = [max(calls_a_second(lambda: bench.call_released(text), n, pinned=False) for _ in range(5))
+                for n in (1, 2)]
+        print(f"| {len(text)} | {held[1] / held[0]:.2f} | {freed[1] / freed[0]:.2f} | {free[1] / free[0]:.2f} "
+              f"| {freed[0] / held[0]:.2f} |")
     sys.stdout.flush()
 
 
-def calls_a_second(call, threads, seconds=0.2):
-    """Calls a second of `threads` threads, each calling `call` over and over on a core of its own."""
+def calls_a_second(call, threads, seconds=0.3, pinned=True):
+    """Calls a second of `threads` threads, each calling `call` over and over, on a core of its own
+    where `pinned`."""
     counts = [0] * threads
     stop = threading.Event()
     barrier = threading.Barrier(threads + 1)
     cores = sorted(os.sched_getaffinity(0))
 
     def work(i):
-        os.sched_setaffinity(0, {cores[i % len(cores)]})
+        if pinned:
+            os.sched_setaffinity(0, {cores[i % len(cores)]})
         barrier.wait()
         while not stop.is_set():
             for _ in range(20):
