@@ -2,6 +2,7 @@
 """evaluate_many(): one result per text of any iterable, the GIL released while it evaluates, and
 a KeyboardInterrupt that stops a long batch soon."""
 import _thread
+import signal
 import threading
 import time
 
@@ -125,7 +126,13 @@ def test_a_keyboard_interrupt_stops_a_long_batch_soon():
             pass
         _thread.interrupt_main()
 
-    threading.Thread(target=interrupt, daemon=True).start()
-    with pytest.raises(KeyboardInterrupt):
-        evaluate_many(texts)
+    # Python's own handler, which a process that inherits SIGINT ignored (as a shell's background
+    # job, or a test runner's) does not have.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        threading.Thread(target=interrupt, daemon=True).start()
+        with pytest.raises(KeyboardInterrupt):
+            evaluate_many(texts)
+    finally:
+        signal.signal(signal.SIGINT, previous)
     assert time.monotonic() - start < 2
