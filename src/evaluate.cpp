@@ -27,9 +27,9 @@ namespace plain {
 struct classic_run {
     stack *nums;
     stack *ops;
-    int32_t *level; // cppcheck-suppress unusedStructMember ; the steps move it (plain.h)
-    char *text;     // written into: a zero byte over the first space after each token
-    const char *end;
+    int32_t *level;  // cppcheck-suppress unusedStructMember ; the steps move it (plain.h)
+    char *text;      // written into: a zero byte over the first space after each token
+    const char *end; // cppcheck-suppress unusedStructMember ; the steps read up to it (plain.h)
 };
 
 // The run on the globals, over `text` (none for a step called on its own).

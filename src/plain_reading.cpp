@@ -21,9 +21,9 @@ namespace plain {
 struct text_run {
     stack *nums;
     stack *ops;
-    int32_t *level;   // cppcheck-suppress unusedStructMember ; the steps move it (plain.h)
-    const char *text; // cppcheck-suppress unusedStructMember ; the steps place tokens by it
-    const char *end;
+    int32_t *level;      // cppcheck-suppress unusedStructMember ; the steps move it (plain.h)
+    const char *text;    // cppcheck-suppress unusedStructMember ; the steps place tokens by it
+    const char *end;     // cppcheck-suppress unusedStructMember ; the steps read up to it
     place_stack *places; // one per pending operator, bottom first
     failure *failed;
     bool strict; // every token must be whole
