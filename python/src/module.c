@@ -27,9 +27,19 @@ enum { release_gil_at = 8192 };
    size. */
 enum { inline_words = 64 };
 
+/* How many of evaluate_many's chunks the module keeps for its next calls: one for each thread that
+   evaluates a batch at once, up to this many. */
+enum { spare_chunks = 4 };
+
+struct chunk;
+
 typedef struct {
     PyObject *error;                /* EvaluationError */
     PyObject *kinds[last_kind + 1]; /* the class of each kind, by its number; [0] unused */
+    /* Chunks that calls have given back, taken and given back with the GIL held: a chunk's pages,
+       once touched, need no faulting in again. */
+    struct chunk *spares[spare_chunks];
+    int spare_count;
 } module_state;
 
 static module_state *state_of(PyObject *module) {
@@ -330,7 +340,7 @@ static PyObject *evaluate(PyObject *module, PyObject *const *args, Py_ssize_t na
    words go one after another into its arena, which holds words of up to inline_words bytes for
    each of its texts. */
 
-enum { chunk_items = 1024, chunk_bytes = 1 << 20, arena_bytes = chunk_items * inline_words };
+enum { chunk_items = 8192, chunk_bytes = 1 << 20, arena_bytes = chunk_items * inline_words };
 
 struct item {
     struct text text;
@@ -505,31 +515,40 @@ PyDoc_STRVAR(
     "a KeyboardInterrupt stops a long batch soon. With stop=True the first failure is raised\n"
     "instead, with a note that names its index in the batch.");
 
-/* A chunk with room for `slots` texts; NULL, with MemoryError, where the heap has none. */
-static struct chunk *new_chunk(Py_ssize_t slots) {
+static void free_chunk(struct chunk *c) {
+    PyMem_Free(c->items);
+    PyMem_Free(c->views);
+    PyMem_Free(c);
+}
+
+/* A chunk, one that a call gave back or a new one; NULL, with MemoryError, where the heap has none. */
+static struct chunk *take_chunk(module_state *state) {
+    if (state->spare_count > 0) {
+        return state->spares[--state->spare_count];
+    }
     struct chunk *c = PyMem_Malloc(sizeof *c);
     if (c == NULL) {
         PyErr_NoMemory();
         return NULL;
     }
-    c->slots = slots;
+    c->slots = chunk_items;
     c->count = 0;
-    c->items = PyMem_Malloc(sizeof(struct item) * (size_t)slots);
-    c->views = PyMem_Malloc(sizeof(Py_buffer) * (size_t)slots);
+    c->items = PyMem_Malloc(sizeof(struct item) * (size_t)chunk_items);
+    c->views = PyMem_Malloc(sizeof(Py_buffer) * (size_t)chunk_items);
     if (c->items == NULL || c->views == NULL) {
-        PyMem_Free(c->items);
-        PyMem_Free(c->views);
-        PyMem_Free(c);
+        free_chunk(c);
         PyErr_NoMemory();
         return NULL;
     }
     return c;
 }
 
-static void free_chunk(struct chunk *c) {
-    PyMem_Free(c->items);
-    PyMem_Free(c->views);
-    PyMem_Free(c);
+static void give_chunk_back(module_state *state, struct chunk *c) {
+    if (state->spare_count < spare_chunks) {
+        state->spares[state->spare_count++] = c;
+    } else {
+        free_chunk(c);
+    }
 }
 
 /* Every text of `iterator` evaluated, a chunk at a time, into `r`; 0, or -1 with an exception set:
@@ -560,21 +579,20 @@ static PyObject *evaluate_many(PyObject *module, PyObject *const *args, Py_ssize
     if (iterator == NULL) {
         return NULL;
     }
-    /* A list as long as the batch, where its length is known; a short batch's chunk is as short. */
+    /* A list as long as the batch, where its length is known. */
     Py_ssize_t length = PyObject_Size(texts);
     if (length < 0) {
         PyErr_Clear();
         length = 0;
     }
+    module_state *state = state_of(module);
     struct results results = {PyList_New(length), 0, length};
-    struct chunk *c =
-        results.list == NULL ? NULL : new_chunk(length == 0 || length > chunk_items ? chunk_items : length);
-    if (c == NULL ||
-        evaluate_all(state_of(module), iterator, c, rules_of(flags[0]), flags[1], &results) < 0) {
+    struct chunk *c = results.list == NULL ? NULL : take_chunk(state);
+    if (c == NULL || evaluate_all(state, iterator, c, rules_of(flags[0]), flags[1], &results) < 0) {
         Py_CLEAR(results.list);
     }
     if (c != NULL) {
-        free_chunk(c);
+        give_chunk_back(state, c);
     }
     Py_DECREF(iterator);
     return results.list;
@@ -625,6 +643,10 @@ static int clear_module(PyObject *module) {
 
 static void free_module(void *module) {
     clear_module((PyObject *)module);
+    module_state *state = state_of((PyObject *)module);
+    while (state->spare_count > 0) {
+        free_chunk(state->spares[--state->spare_count]);
+    }
 }
 
 #pragma GCC diagnostic push

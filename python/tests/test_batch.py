@@ -51,6 +51,20 @@ def test_any_iterable(wrap):
     assert evaluate_many(wrap([])) == []
 
 
+def test_batches_within_batches_and_one_after_another():
+    # A chunk is kept for the next call: an iterator that runs batches of its own while the outer
+    # one takes texts, and batches of every length after them, each get chunks of their own.
+    def texts():
+        for i in range(20000):
+            inner = evaluate_many([f"{i} * 2", "1 / 0"]) if i % 5000 == 0 else None
+            assert inner is None or (inner[0] == 2 * i and type(inner[1]) is evaluator.DivisionByZero)
+            yield f"{i} + 1"
+
+    assert evaluate_many(texts()) == list(range(1, 20001))
+    for length in (0, 1, 8191, 8192, 8193, 3):
+        assert evaluate_many([f"{i} - 1" for i in range(length)]) == list(range(-1, length - 1))
+
+
 def test_what_is_not_iterable_and_an_iterator_that_fails():
     with pytest.raises(TypeError):
         evaluate_many(5)
